@@ -1,0 +1,224 @@
+#include "pole.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+
+#include "format.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+const double q = -1.6;
+const double m = 9.11;
+const double ke = 9;
+const double kb = 30;
+
+const char* const kZapis = "Zapis.txt";
+
+namespace {
+
+// Every formula below widens its first operand with L(), so that the whole
+// expression is evaluated in long double; the assignment to a double field
+// is the one rounding.  Keep that shape when touching a formula: a product
+// formed in double first would change the last bits, and the step count.
+using ext = long double;
+constexpr ext L(double v) { return v; }
+
+// sqrt of a sum of three squares: the sum is formed in the extended format
+// and rounded to double, the root of that double is taken in the extended
+// format; the caller's assignment rounds the root.
+ext distance(double x, double y, double z, double xo, double yo, double zo) {
+  ext dx = L(x) - xo;
+  ext dy = L(y) - yo;
+  ext dz = L(z) - zo;
+  double sum = dx * dx + dy * dy + dz * dz;
+  return std::sqrt(L(sum));
+}
+
+// One component of a power-law field: r^(n-1) * (displacement * k).  The
+// exponent n - 1 and the displacement times the coefficient are rounded to
+// double first; pow and the product are taken in the extended format.
+ext power_component(double r, double n, double x, double xo, double k) {
+  double n1 = L(n) - 1;
+  double scaled = (L(x) - xo) * k;
+  return std::pow(L(r), L(n1)) * scaled;
+}
+
+}  // namespace
+
+std::int32_t step_count(double amountdouble) {
+  // The range test comes before the conversion: converting a double outside
+  // the int32 range (or a nan) to int is undefined behaviour in C++.
+  // Truncation keeps every value in (-2^31 - 1, 2^31).
+  if (amountdouble > -2147483649.0 && amountdouble < 2147483648.0)
+    return static_cast<std::int32_t>(amountdouble);
+  return INT32_MIN;
+}
+
+pole::pole(double _E_x, double _E_y, double _E_z, double _V_x, double _V_y,
+           double _V_z, double _B_x, double _B_y, double _B_z, double _X,
+           double _Y, double _Z, double _step, double _time, double _E_xo,
+           double _E_yo, double _E_zo, double _B_xo, double _B_yo,
+           double _B_zo, double _a, double _b, double _c, double _d,
+           double _e, double _f)
+    : d(_d), e(_e), f(_f), a(_a), b(_b), c(_c), time(_time), step(_step),
+      E_x(_E_x), E_y(_E_y), E_z(_E_z), E_xo(_E_xo), E_yo(_E_yo),
+      E_zo(_E_zo), B_x(_B_x), B_y(_B_y), B_z(_B_z), B_xo(_B_xo),
+      B_yo(_B_yo), B_zo(_B_zo),
+      // The end-of-step values start as the starting state, so that a drift
+      // step taken before any full step keeps the velocity it was given.
+      V_x1(_V_x), V_y1(_V_y), V_z1(_V_z), V_x(_V_x), V_y(_V_y), V_z(_V_z),
+      X_1(_X), Y_1(_Y), Z_1(_Z), X(_X), Y(_Y), Z(_Z) {
+  // The quotient and the sum in the extended format, one rounding on the
+  // store: 0.3 / 0.1 + 1 is 3.9999999999999996 and gives 3 steps, while
+  // 27.33 / 0.01 + 1 rounds to exactly 2734.
+  amountdouble = L(time) / step + 1;
+  amount = step_count(amountdouble);
+  std::cout << amount << '\n';
+}
+
+void pole::zapis(const char* Zapis) {
+  char line[kLineMax];
+  const std::size_t n = format_line(X, Y, Z, line, exponent_digits());
+
+  // Open, one write, close: the file holds every line written so far even
+  // when the program is killed between two steps, and with O_APPEND a line
+  // is never split or interleaved with another writer's.
+#ifdef _WIN32
+  // Text mode turns each '\n' into the platform's "\r\n".
+  int fout = _open(Zapis, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT,
+                   _S_IREAD | _S_IWRITE);
+#else
+  int fout = ::open(Zapis, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+#endif
+  if (fout < 0) {
+    if (oshibka == 0) oshibka = errno;
+    return;
+  }
+#ifdef _WIN32
+  long long written = _write(fout, line, static_cast<unsigned>(n));
+#else
+  long long written = ::write(fout, line, n);
+#endif
+  int err = 0;
+  if (written < 0)
+    err = errno;
+  else if (static_cast<std::size_t>(written) != n)
+    err = ENOSPC;  // a short write: only part of the line fitted
+#ifdef _WIN32
+  if (_close(fout) != 0 && err == 0) err = errno;
+#else
+  if (::close(fout) != 0 && err == 0) err = errno;
+#endif
+  if (err != 0 && oshibka == 0) oshibka = err;
+}
+
+void pole::shag() {
+  // Lorentz force q (E + V x B), with the field frozen at the start of the
+  // step.
+  Fe_x = L(E_x) * q;
+  Fe_y = L(E_y) * q;
+  Fe_z = L(E_z) * q;
+
+  Fb_x = (L(V_y) * B_z - L(V_z) * B_y) * q;
+  Fb_y = (-L(q)) * (L(V_x) * B_z - L(V_z) * B_x);
+  Fb_z = (L(V_x) * B_y - L(V_y) * B_x) * q;
+
+  Fsumm_x = L(Fe_x) + Fb_x;
+  Fsumm_y = L(Fe_y) + Fb_y;
+  Fsumm_z = L(Fe_z) + Fb_z;
+
+  // Explicit step: the velocity gains the full step's acceleration, the
+  // position moves with the old velocity plus half the acceleration times
+  // step squared, evaluated left to right.
+  V_x1 = L(V_x) + L(Fsumm_x) * step / m;
+  V_y1 = L(V_y) + L(Fsumm_y) * step / m;
+  V_z1 = L(V_z) + L(Fsumm_z) * step / m;
+
+  X_1 = (L(X) + L(V_x) * step) + L(Fsumm_x) * 0.5 * step * step / m;
+  Y_1 = (L(Y) + L(V_y) * step) + L(Fsumm_y) * 0.5 * step * step / m;
+  Z_1 = (L(Z) + L(V_z) * step) + L(Fsumm_z) * 0.5 * step * step / m;
+
+  V_x = V_x1;
+  V_y = V_y1;
+  V_z = V_z1;
+  X = X_1;
+  Y = Y_1;
+  Z = Z_1;
+
+  zapis(kZapis);
+}
+
+void pole::dreif() {
+  X_1 = L(X) + L(V_x) * step;
+  Y_1 = L(Y) + L(V_y) * step;
+  Z_1 = L(Z) + L(V_z) * step;
+
+  // The same commit as a full step; V_x1..V_z1 still hold the velocity of
+  // the last step, so the velocity does not change.
+  V_x = V_x1;
+  V_y = V_y1;
+  V_z = V_z1;
+  X = X_1;
+  Y = Y_1;
+  Z = Z_1;
+
+  zapis(kZapis);
+}
+
+void pole::pole_tochki() {
+  // Field of magnitude ke / r along the displacement from the source: the
+  // displacement is divided by r squared.
+  r = distance(X, Y, Z, E_xo, E_yo, E_zo);
+  E_x = (L(X) - E_xo) * ke / (L(r) * r);
+  E_y = (L(Y) - E_yo) * ke / (L(r) * r);
+  E_z = (L(Z) - E_zo) * ke / (L(r) * r);
+}
+
+void pole::pole_stepennoe() {
+  re = distance(X, Y, Z, E_xo, E_yo, E_zo);
+  rb = distance(X, Y, Z, B_xo, B_yo, B_zo);
+  E_x = power_component(re, a, X, E_xo, ke);
+  E_y = power_component(re, b, Y, E_yo, ke);
+  E_z = power_component(re, c, Z, E_zo, ke);
+  B_x = power_component(rb, d, X, B_xo, kb);
+  B_y = power_component(rb, e, Y, B_yo, kb);
+  B_z = power_component(rb, f, Z, B_zo, kb);
+}
+
+void pole::odnorodnoe() {
+  for (std::int32_t i = 0; i < amount && oshibka == 0; ++i) shag();
+}
+
+void pole::standartnoe() {
+  for (std::int32_t i = 0; i < amount && oshibka == 0; ++i) {
+    // Exact equality: on the source point the field is undefined (0 / 0),
+    // so the particle drifts.  A nan coordinate compares unequal.
+    if (X == E_xo && Y == E_yo && Z == E_zo) {
+      dreif();
+    } else {
+      pole_tochki();
+      shag();
+    }
+  }
+}
+
+void pole::proizvolnoe() {
+  for (std::int32_t i = 0; i < amount && oshibka == 0; ++i) {
+    if ((X == E_xo && Y == E_yo && Z == E_zo) ||
+        (X == B_xo && Y == B_yo && Z == B_zo)) {
+      dreif();
+    } else {
+      pole_stepennoe();
+      shag();
+    }
+  }
+}

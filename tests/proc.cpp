@@ -1,0 +1,114 @@
+#include "proc.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+const char* const kUnset = "\x01unset";
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "pole-test-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+InTempDir::InTempDir() {
+  old_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir_.path());
+}
+
+InTempDir::~InTempDir() {
+  std::error_code ec;
+  std::filesystem::current_path(old_, ec);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string pole_binary() { return POLE_BINARY; }
+
+RunResult run_program(const std::string& program, const std::string& cwd,
+                      const std::string& input,
+                      const std::map<std::string, std::string>& env,
+                      double timeout_s) {
+  // Standard input, output and error go through files in a folder of their
+  // own: no pipe can fill up and block either side.
+  TempDir io;
+  const std::string in_path = io.file("stdin");
+  const std::string out_path = io.file("stdout");
+  const std::string err_path = io.file("stderr");
+  write_file(in_path, input);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = open(in_path.c_str(), O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const auto& [name, value] : env) {
+      if (value == kUnset)
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  RunResult res;
+  int wstatus = 0;
+  struct timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    pid_t w = waitpid(pid, &wstatus, WNOHANG);
+    if (w == pid) break;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    double elapsed = (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) * 1e-9;
+    if (elapsed > timeout_s) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      res.timed_out = true;
+      break;
+    }
+    usleep(2000);
+  }
+  if (WIFEXITED(wstatus)) res.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) res.signal = WTERMSIG(wstatus);
+  res.out = read_file(out_path);
+  res.err = read_file(err_path);
+  return res;
+}

@@ -1,0 +1,61 @@
+// Test helpers: a scratch folder, and running the built program in it with
+// a piped dialogue.
+#ifndef POLE_TESTS_PROC_H
+#define POLE_TESTS_PROC_H
+
+#include <map>
+#include <string>
+
+// A fresh folder under the system's temporary folder, removed with all its
+// contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Makes a TempDir the working directory for the object's lifetime.
+class InTempDir {
+ public:
+  InTempDir();
+  ~InTempDir();
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  std::string old_;
+};
+
+struct RunResult {
+  int status = -1;   // exit status, or -1 when the program did not exit
+  int signal = 0;    // the signal that ended it, 0 when it exited
+  bool timed_out = false;
+  std::string out;   // standard output
+  std::string err;   // standard error
+};
+
+// Runs program in folder cwd with input as its standard input and the
+// environment of the tests plus env (a value of nullptr-like "\x01unset"
+// removes a variable).  Kills it after timeout_s seconds.
+RunResult run_program(const std::string& program, const std::string& cwd,
+                      const std::string& input,
+                      const std::map<std::string, std::string>& env = {},
+                      double timeout_s = 20.0);
+
+// The built program under test.
+std::string pole_binary();
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+bool file_exists(const std::string& path);
+
+extern const char* const kUnset;
+
+#endif

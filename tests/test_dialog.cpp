@@ -1,0 +1,262 @@
+// End to end: the built program run in a scratch folder with a piped
+// dialogue; console output and "Zapis.txt" compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "proc.h"
+
+namespace {
+
+const std::string kMenu =
+    "Выберете поле, в которое вы хотите поместить частицу: \n"
+    "1) Однородное;\n"
+    "2) Стандартное;\n"
+    "3) Произвольное.\n";
+const std::string kVelocity = "Введите начальные координаты скорости: \n";
+const std::string kMagnetic = "Введите начальные координаты магнитного поля: \n";
+const std::string kElectric = "Введите начальные координаты электрического поля: \n";
+const std::string kPosition = "Введите начальное положение частицы: \n";
+const std::string kElectricPoint =
+    "Введите начальные координаты электрического поля, не равные начальному "
+    "положению частицы: \n";
+const std::string kMagneticPoint =
+    "Введите начальные координаты магнитного поля, не равные начальному "
+    "положению частицы: \n";
+const std::string kExponents = "Введите степени a, b, c, d, e, f: \n";
+const std::string kTime = "Введите время: \n";
+const std::string kStep = "Введите шаг по времени: \n";
+
+std::string read_failure(const std::string& what) {
+  return "Ошибка: не удалось прочитать «" + what +
+         "» (ввод закончился или это не число), расчёт не выполнен.\n";
+}
+
+// One trajectory line: X, then Y and Z right-aligned in 20 columns.
+std::string line(const std::string& x, const std::string& y, const std::string& z) {
+  return x + std::string(20 - y.size(), ' ') + y + std::string(20 - z.size(), ' ') + z + "\n";
+}
+
+class Dialogue : public testing::Test {
+ protected:
+  RunResult run(const std::string& input,
+                const std::map<std::string, std::string>& env = {}) {
+    return run_program(pole_binary(), dir_.path(), input, env);
+  }
+  std::string zapis() const { return read_file(dir_.file("Zapis.txt")); }
+  bool zapis_exists() const { return file_exists(dir_.file("Zapis.txt")); }
+  TempDir dir_;
+};
+
+// The choice-1 dialogue with velocity 1 0 0, magnetic field 0 0 1, no
+// electric field, start at the origin, time 1, step 1.
+const std::string kUniformOut = kVelocity + "(1;0;0)\n" + kMagnetic + "(0;0;1)\n" +
+                                kElectric + "(0;0;0)\n" + kPosition + "(0;0;0)\n" +
+                                kTime + kStep + "2\n";
+const std::string kUniformZapis = line("1", "0.0878156", "0") +
+                                  line("1.98458", "0.351262", "0") +
+                                  line("1.98458", "0.351262", "0");
+
+TEST_F(Dialogue, UniformFieldComplete) {
+  RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kUniformOut);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zapis(), kUniformZapis);
+}
+
+TEST_F(Dialogue, MenuAboveThreeAsksAgain) {
+  RunResult r = run("7\n1\n1 0 0 0 0 1 0 0 0 0 0 0 1 1");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kMenu + kUniformOut);
+  EXPECT_EQ(zapis(), kUniformZapis);
+}
+
+TEST_F(Dialogue, MenuEndsQuietly) {
+  // Choices below one end the program; so does a menu answer that cannot be
+  // read (a word, a number too large for an int, the end of input), even
+  // after a choice above three.
+  struct Case {
+    const char* input;
+    int menus;
+  };
+  const Case cases[] = {{"0\n", 1},   {"-1\n", 1}, {"abc\n", 1},
+                        {"", 1},      {"99999999999\n", 1},
+                        {"7\n", 2},   {"4\n9\nxyz", 3}};
+  for (const Case& c : cases) {
+    write_file(dir_.file("Zapis.txt"), "a line from an earlier run\n");
+    RunResult r = run(c.input);
+    std::string menus;
+    for (int i = 0; i < c.menus; ++i) menus += kMenu;
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(r.out, menus) << c.input;
+    EXPECT_EQ(r.err, "") << c.input;
+    EXPECT_TRUE(zapis_exists()) << c.input;
+    EXPECT_EQ(zapis(), "") << c.input;
+  }
+}
+
+TEST_F(Dialogue, EchoUsesTheNumberFormat) {
+  const std::string input = "1\n1234567 0 0\n0.5 -2 1e7\n0 0 0\n0 0 0\n-1\n1\n";
+  const std::string tail = kMagnetic + "(0.5;-2;1e+007)\n" + kElectric + "(0;0;0)\n" +
+                           kPosition + "(0;0;0)\n" + kTime + kStep + "0\n";
+  RunResult r = run(input);
+  EXPECT_EQ(r.out, kMenu + kVelocity + "(1.23457e+006;0;0)\n" + tail);
+  EXPECT_EQ(zapis(), line("0", "0", "0"));
+
+  RunResult r2 = run(input, {{"PRINTF_EXPONENT_DIGITS", "2"}});
+  EXPECT_EQ(r2.out, kMenu + kVelocity + "(1.23457e+06;0;0)\n" + kMagnetic +
+                        "(0.5;-2;1e+07)\n" + kElectric + "(0;0;0)\n" + kPosition +
+                        "(0;0;0)\n" + kTime + kStep + "0\n");
+
+  RunResult r3 = run(input, {{"PRINTF_EXPONENT_DIGITS", "3"}});
+  EXPECT_EQ(r3.out, r.out);
+}
+
+TEST_F(Dialogue, ZeroStep) {
+  RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n5 6 7\n5\n0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + "(0;0;1)\n" + kElectric +
+                       "(0;0;0)\n" + kPosition + "(5;6;7)\n" + kTime + kStep +
+                       "-2147483648\n");
+  EXPECT_EQ(zapis(), line("5", "6", "7"));
+}
+
+TEST_F(Dialogue, UnreadableInputStopsTheUniformDialogue) {
+  // Each input stops at one read; the console shows the dialogue up to the
+  // prompt of that read, then nothing; nothing is computed.
+  struct Case {
+    const char* input;
+    std::string out;
+    const char* what;
+  };
+  const std::string v = kVelocity + "(1;0;0)\n";
+  const std::string vb = v + kMagnetic + "(0;0;1)\n";
+  const std::string vbe = vb + kElectric + "(0;0;0)\n";
+  const std::string vbep = vbe + kPosition + "(0;0;0)\n";
+  const Case cases[] = {
+      {"1\n", kVelocity, "начальные координаты скорости"},
+      {"1\n1 0 abc\n", kVelocity, "начальные координаты скорости"},
+      {"1\n1 0 0\n0 0\n", v + kMagnetic, "начальные координаты магнитного поля"},
+      {"1\n1 0 0\n0 0 1\n0,5 0 0\n", vb + kElectric, "начальные координаты электрического поля"},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n1e400 0 0\n", vbe + kPosition, "начальное положение частицы"},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\nten\n", vbep + kTime, "время"},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n", vbep + kTime + kStep, "шаг по времени"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.input);
+    EXPECT_EQ(r.status, 1) << c.input;
+    EXPECT_EQ(r.out, kMenu + c.out) << c.input;
+    EXPECT_EQ(r.err, read_failure(c.what)) << c.input;
+    EXPECT_EQ(zapis(), "") << c.input;
+  }
+}
+
+TEST_F(Dialogue, TrajectoryFileThatCannotBeCreated) {
+  ASSERT_EQ(mkdir(dir_.file("Zapis.txt").c_str(), 0755), 0);
+  RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "Ошибка: не удалось создать или очистить файл «Zapis.txt»: Is a directory\n");
+}
+
+TEST_F(Dialogue, AppendThatFailsStopsTheRun) {
+  ASSERT_EQ(symlink("/dev/full", dir_.file("Zapis.txt").c_str()), 0);
+  RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1000\n1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + "(0;0;1)\n" + kElectric +
+                       "(0;0;0)\n" + kPosition + "(0;0;0)\n" + kTime + kStep + "1001\n");
+  EXPECT_EQ(r.err,
+            "Ошибка записи в файл «Zapis.txt»: No space left on device. Расчёт остановлен.\n");
+}
+
+// ---- choice 2: the point source ----
+
+TEST_F(Dialogue, PointSourceWorkedExample) {
+  RunResult r = run("2\n0 0 0\n1 0 0\n0 0 0\n0 0 0\n0\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kPosition + "(0;0;0)\n" + kElectricPoint + "(1;0;0)\n" +
+                       kVelocity + "(0;0;0)\n" + kMagnetic + "(0;0;0)\n" + kTime + kStep +
+                       "1\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zapis(), line("0.79034", "0", "0") + line("0.79034", "0", "0"));
+}
+
+TEST_F(Dialogue, PointSourceAsksAgainOnTheSourcePoint) {
+  RunResult r = run("2\n1 1 1\n1 1 1\n1 1 1\n1 1 2\n0 0 0\n0 0 0\n0\n1\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string pair_same = kPosition + "(1;1;1)\n" + kElectricPoint + "(1;1;1)\n";
+  EXPECT_EQ(r.out, kMenu + pair_same + kPosition + "(1;1;1)\n" + kElectricPoint +
+                       "(1;1;2)\n" + kVelocity + "(0;0;0)\n" + kMagnetic + "(0;0;0)\n" +
+                       kTime + kStep + "1\n");
+  EXPECT_EQ(zapis(), line("1", "1", "1.79034") + line("1", "1", "1.79034"));
+}
+
+TEST_F(Dialogue, PointSourceInputEndsInsideTheLoop) {
+  RunResult r = run("2\n1 1 1\n1 1 1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kMenu + kPosition + "(1;1;1)\n" + kElectricPoint + "(1;1;1)\n" + kPosition);
+  EXPECT_EQ(r.err, read_failure("начальное положение частицы"));
+  EXPECT_EQ(zapis(), "");
+
+  RunResult r2 = run("2\n1 1 1\n1 1 x\n");
+  EXPECT_EQ(r2.status, 1);
+  EXPECT_EQ(r2.err, read_failure("начальные координаты электрического поля"));
+}
+
+TEST_F(Dialogue, MenuTwoPointFiveRunsChoiceTwo) {
+  // 2 is the choice; ".5" stays on the line and is the first coordinate.
+  RunResult r = run("2.5 0 0\n0 0 0\n0 0 0\n0 0 0\n-1\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kPosition + "(0.5;0;0)\n" + kElectricPoint + "(0;0;0)\n" +
+                       kVelocity + "(0;0;0)\n" + kMagnetic + "(0;0;0)\n" + kTime + kStep +
+                       "0\n");
+  EXPECT_EQ(zapis(), line("0.5", "0", "0"));
+}
+
+// ---- choice 3: the power law ----
+
+TEST_F(Dialogue, PowerLawWorkedExample) {
+  RunResult r = run("3\n1 0 0\n0 0 0\n0 0 5\n0 0 0\n-2 -2 -2\n-2 -2 -2\n0\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kPosition + "(1;0;0)\n" + kElectricPoint + "(0;0;0)\n" +
+                       kMagneticPoint + "(0;0;5)\n" + kVelocity + "(0;0;0)\n" + kExponents +
+                       kTime + kStep + "1\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zapis(), line("0.20966", "0", "0") + line("0.20966", "0", "0"));
+}
+
+TEST_F(Dialogue, PowerLawLoop) {
+  // On the magnetic point: asked again.  Then both points equal each other
+  // and off the position: accepted.  Exponents on six lines.
+  RunResult r = run("3\n0 0 0\n1 0 0\n0 0 0\n0 0 0\n1 0 0\n1 0 0\n0 0 0\n"
+                    "-1\n-1\n-1\n0\n0\n0\n-1\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kPosition + "(0;0;0)\n" + kElectricPoint + "(1;0;0)\n" +
+                       kMagneticPoint + "(0;0;0)\n" + kPosition + "(0;0;0)\n" +
+                       kElectricPoint + "(1;0;0)\n" + kMagneticPoint + "(1;0;0)\n" +
+                       kVelocity + "(0;0;0)\n" + kExponents + kTime + kStep + "0\n");
+  EXPECT_EQ(zapis(), line("0", "0", "0"));
+
+  // On the electric point: asked again; then the input ends.
+  RunResult r2 = run("3\n4 4 4\n4 4 4\n0 0 0\n");
+  EXPECT_EQ(r2.status, 1);
+  EXPECT_EQ(r2.out, kMenu + kPosition + "(4;4;4)\n" + kElectricPoint + "(4;4;4)\n" +
+                        kMagneticPoint + "(0;0;0)\n" + kPosition);
+  EXPECT_EQ(r2.err, read_failure("начальное положение частицы"));
+}
+
+TEST_F(Dialogue, PowerLawExponentsUnreadable) {
+  RunResult r = run("3\n1 0 0\n0 0 0\n0 0 5\n0 0 0\n-2 -2 -2 -2 -2\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kMenu + kPosition + "(1;0;0)\n" + kElectricPoint + "(0;0;0)\n" +
+                       kMagneticPoint + "(0;0;5)\n" + kVelocity + "(0;0;0)\n" + kExponents);
+  EXPECT_EQ(r.err, read_failure("степени a, b, c, d, e, f"));
+  EXPECT_EQ(zapis(), "");
+}
+
+}  // namespace
