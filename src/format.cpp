@@ -3,7 +3,121 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// Exact and slow: std::to_chars with a precision is specified as
+// printf("%.*g") in the "C" locale (round-half-even on the binary value,
+// locale-free), with at least two exponent digits.
+char* exact_general(double v, char* out) {
+  return std::to_chars(out, out + kNumberMax, v, std::chars_format::general, 6)
+      .ptr;
+}
+
+// 10^n for n = 0..27: every one of them is exact in the 64-bit significand of
+// the extended format (5^27 < 2^64).
+const long double kPow10[28] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// a * 10^n with a single rounding to 64 bits, for |n| <= 27.
+long double scale10(double a, int n) {
+  return n >= 0 ? static_cast<long double>(a) * kPow10[n]
+                : static_cast<long double>(a) / kPow10[-n];
+}
+
+// The six significant digits of a finite a > 0 in [1e-20, 1e30], rounded
+// to nearest: digits is in [100000, 999999] and a ~ digits * 10^(k - 5).
+// Returns false when the exact value lies too near a rounding tie for the
+// extended product to decide; the caller then takes the exact path.
+//
+// a * 10^(5 - k) is formed in the extended format with one rounding, a
+// relative error below 2^-64, so below 6e-14 in absolute terms for a value
+// under 10^6.  Any fraction farther than 1e-9 from one half rounds the same
+// way as the exact value would.
+bool six_digits(double a, std::uint32_t& digits, int& k) {
+  // The binary exponent straight from the bits (a is a normal double here):
+  // a in [2^(e2-1), 2^e2).
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int e2 = static_cast<int>(bits >> 52) - 1022;
+  // floor((e2 - 1) * log10(2)), off by one at most; corrected below.
+  k = ((e2 - 1) * 78913) >> 18;
+  long double w = scale10(a, 5 - k);
+  if (w < 100000.0L) {
+    --k;
+    w = scale10(a, 5 - k);
+  } else if (w >= 1000000.0L) {
+    ++k;
+    w = scale10(a, 5 - k);
+  }
+  // The rest in double, whose conversion to an integer is cheap: rounding
+  // w below 10^6 to double adds an error under 2^-33, still far inside the
+  // margin.
+  const double wd = static_cast<double>(w);
+  const std::uint32_t whole = static_cast<std::uint32_t>(wd);
+  const double frac = wd - whole;  // exact
+  if (std::fabs(frac - 0.5) < 1e-9) return false;
+  digits = whole + (frac > 0.5 ? 1 : 0);
+  if (digits == 1000000) {  // 999999.7 rounds up to the next decade
+    digits = 100000;
+    ++k;
+  }
+  return true;
+}
+
+// "00" to "99", two digits at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Lays out the digits as %g does: fixed notation for -4 <= k < 6, else
+// scientific; trailing zeros and a trailing point dropped.
+char* layout(std::uint32_t digits, int k, char* p, int exp_digits) {
+  char d[6];
+  std::memcpy(d, kPairs + 2 * (digits / 10000), 2);
+  std::memcpy(d + 2, kPairs + 2 * (digits / 100 % 100), 2);
+  std::memcpy(d + 4, kPairs + 2 * (digits % 100), 2);
+  int kept = 6;  // digits kept once the trailing zeros are dropped
+  while (kept > 1 && d[kept - 1] == '0') --kept;
+
+  if (k >= -4 && k < 6) {
+    if (k < 0) {
+      // 0.000ddd: the point, then -k - 1 zeros before the digits.
+      std::memcpy(p, "0.0000", static_cast<std::size_t>(1 - k));
+      p += 1 - k;
+      std::memcpy(p, d, kept);
+      return p + kept;
+    }
+    const int whole = k + 1;  // digits before the point
+    std::memcpy(p, d, whole);
+    p += whole;
+    if (kept > whole) {
+      *p++ = '.';
+      std::memcpy(p, d + whole, kept - whole);
+      p += kept - whole;
+    }
+    return p;
+  }
+  *p++ = d[0];
+  if (kept > 1) {
+    *p++ = '.';
+    std::memcpy(p, d + 1, kept - 1);
+    p += kept - 1;
+  }
+  *p++ = 'e';
+  *p++ = k < 0 ? '-' : '+';
+  const int e = k < 0 ? -k : k;  // below 100 on this path
+  if (exp_digits >= 3) *p++ = '0';
+  std::memcpy(p, kPairs + 2 * e, 2);
+  return p + 2;
+}
+
+}  // namespace
 
 std::size_t format_number(double v, char* out, int exp_digits) {
   // printf would write "-nan" for a not-a-number with its sign bit set;
@@ -13,12 +127,20 @@ std::size_t format_number(double v, char* out, int exp_digits) {
     return 3;
   }
 
-  // std::to_chars with a precision is specified as printf("%.*g") in the
-  // "C" locale: exact, round-half-even on the binary value, locale-free.
-  // It writes at least two exponent digits, like printf.
-  std::to_chars_result res =
-      std::to_chars(out, out + kNumberMax, v, std::chars_format::general, 6);
-  char* end = res.ptr;
+  // Fast path for the values a trajectory is made of.
+  const double a = std::fabs(v);
+  if (a >= 1e-20 && a <= 1e30) {
+    std::uint32_t digits;
+    int k;
+    if (six_digits(a, digits, k)) {
+      char* p = out;
+      if (v < 0) *p++ = '-';
+      return static_cast<std::size_t>(layout(digits, k, p, exp_digits) - out);
+    }
+  }
+
+  // Zero, infinities, tiny and huge values, and near-ties: the exact path.
+  char* end = exact_general(v, out);
 
   // Widen the exponent to exp_digits by inserting zeros after its sign.
   char* e = static_cast<char*>(std::memchr(out, 'e', end - out));

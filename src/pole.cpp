@@ -43,13 +43,23 @@ ext distance(double x, double y, double z, double xo, double yo, double zo) {
   return std::sqrt(L(sum));
 }
 
-// One component of a power-law field: r^(n-1) * (displacement * k).  The
-// exponent n - 1 and the displacement times the coefficient are rounded to
-// double first; pow and the product are taken in the extended format.
-ext power_component(double r, double n, double x, double xo, double k) {
+// The power-law factor r^(n-1): the exponent n - 1 is rounded to double
+// first, the power is taken in the extended format.
+ext power(double r, double n) {
   double n1 = L(n) - 1;
-  double scaled = (L(x) - xo) * k;
-  return std::pow(L(r), L(n1)) * scaled;
+  return std::pow(L(r), L(n1));
+}
+
+// The displacement times the field coefficient, rounded to double.
+double scaled(double x, double xo, double k) { return (L(x) - xo) * k; }
+
+// r^(n-1) for the three exponents of one field.  Equal exponents give the
+// same power bit for bit, so it is taken once: the usual case (a = b = c)
+// costs one pow instead of three.
+void powers(double r, double nx, double ny, double nz, ext out[3]) {
+  out[0] = power(r, nx);
+  out[1] = ny == nx ? out[0] : power(r, ny);
+  out[2] = nz == nx ? out[0] : nz == ny ? out[1] : power(r, nz);
 }
 
 }  // namespace
@@ -122,6 +132,11 @@ void pole::zapis(const char* Zapis) {
 }
 
 void pole::shag() {
+  prodvizhenie();
+  zapis(kZapis);
+}
+
+void pole::prodvizhenie() {
   // Lorentz force q (E + V x B), with the field frozen at the start of the
   // step.
   Fe_x = L(E_x) * q;
@@ -153,8 +168,6 @@ void pole::shag() {
   X = X_1;
   Y = Y_1;
   Z = Z_1;
-
-  zapis(kZapis);
 }
 
 void pole::dreif() {
@@ -186,12 +199,16 @@ void pole::pole_tochki() {
 void pole::pole_stepennoe() {
   re = distance(X, Y, Z, E_xo, E_yo, E_zo);
   rb = distance(X, Y, Z, B_xo, B_yo, B_zo);
-  E_x = power_component(re, a, X, E_xo, ke);
-  E_y = power_component(re, b, Y, E_yo, ke);
-  E_z = power_component(re, c, Z, E_zo, ke);
-  B_x = power_component(rb, d, X, B_xo, kb);
-  B_y = power_component(rb, e, Y, B_yo, kb);
-  B_z = power_component(rb, f, Z, B_zo, kb);
+  ext pe[3], pb[3];
+  powers(re, a, b, c, pe);
+  powers(rb, d, e, f, pb);
+  // Each product in the extended format, rounded once on the store.
+  E_x = pe[0] * scaled(X, E_xo, ke);
+  E_y = pe[1] * scaled(Y, E_yo, ke);
+  E_z = pe[2] * scaled(Z, E_zo, ke);
+  B_x = pb[0] * scaled(X, B_xo, kb);
+  B_y = pb[1] * scaled(Y, B_yo, kb);
+  B_z = pb[2] * scaled(Z, B_zo, kb);
 }
 
 void pole::odnorodnoe() {

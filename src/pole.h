@@ -53,6 +53,8 @@ class pole {
   // One explicit step with the field vectors as stored: Lorentz force, new
   // velocity, new position, commit, append.
   void shag();
+  // The same step without the append: force, velocity, position, commit.
+  void prodvizhenie();
   // The step used on a source point, where the field is undefined: the
   // particle moves by velocity * step, velocity and forces stay.
   void dreif();

@@ -91,15 +91,28 @@ TEST(NumberFormat, MatchesPrintfOnRandomDoubles) {
   }
 }
 
-TEST(NumberFormat, MatchesPrintfOnDecimalTies) {
-  // Numbers with a 7th digit of exactly 5 in their decimal text: whether they
-  // round up depends on the exact binary value, which printf knows.
-  for (int k = 0; k < 20000; ++k) {
-    double v = (100000.0 + k) + 0.5;   // exact ties at six digits
-    ASSERT_EQ(fmt(v), printf_reference(v));
-    double w = (1000000.0 + 10 * k + 5) * 1e-9;  // inexact, near ties
-    ASSERT_EQ(fmt(w), printf_reference(w));
+TEST(NumberFormat, MatchesPrintfNearRoundingTies) {
+  // Doubles nearest to a tie between two 6-digit results, and their
+  // neighbours: whether they round up depends on the exact binary value,
+  // which printf knows.  Decade boundaries (999999.5 * 10^j) are included,
+  // where rounding up changes the exponent, and so are exact ties.
+  std::mt19937_64 rng(7);
+  std::uniform_int_distribution<int> six(100000, 999999);
+  std::uniform_int_distribution<int> exponent(-25, 32);
+  auto check_around = [](double t) {
+    double lo = std::nextafter(t, 0.0), hi = std::nextafter(t, 2 * t);
+    for (double v : {t, lo, hi, -t, -lo, -hi})
+      ASSERT_EQ(fmt(v), printf_reference(v)) << printf_reference(v);
+  };
+  for (int i = 0; i < 50000; ++i) {
+    const int k = exponent(rng);
+    check_around((six(rng) + 0.5) * std::pow(10.0, k - 5));
+    check_around(999999.5 * std::pow(10.0, k - 5));
+    check_around(std::pow(10.0, k));
   }
+  for (int n = 100000; n < 100200; ++n) check_around(n + 0.5);  // exact ties
+  for (double v : {0.0001, 0.00009999995, 0.000099999949999, 99999.95, 999999.4999999})
+    check_around(v);
 }
 
 TEST(TrajectoryLine, FieldsOfTwenty) {
