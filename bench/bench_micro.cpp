@@ -1,0 +1,147 @@
+// Costs of the parts of one simulation step: the arithmetic of each model
+// without the file, the formatting of one trajectory line, one zapis call
+// (open, write, close), and the two reference ways of writing a line.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "format.h"
+#include "pole.h"
+
+namespace {
+
+// Runs the benchmarks in a scratch folder, so that the trajectory file they
+// write lands there.
+struct ScratchDir {
+  ScratchDir() {
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "pole-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    path = tmpl;
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(path);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(path);
+  }
+  std::filesystem::path path, old;
+};
+
+// A record whose constructor line goes nowhere.
+pole* make_record(double X, double Y, double Z, double V_x, double V_y,
+                  double V_z, double B_z, double step) {
+  std::streambuf* saved = std::cout.rdbuf(nullptr);
+  pole* p = new pole(0, 0.1, 0, V_x, V_y, V_z, 0, 0, B_z, X, Y, Z, step, 1000,
+                     0, 0, 0, 0, 0, 5, -2, -2, -2, -2, -2, -2);
+  std::cout.rdbuf(saved);
+  std::cout.clear();
+  return p;
+}
+
+void BM_StepUniform(benchmark::State& state) {
+  pole* p = make_record(0, 0, 0, 1, 0, 0, 1, 0.001);
+  for (auto _ : state) {
+    p->prodvizhenie();
+    benchmark::DoNotOptimize(p->X);
+  }
+  delete p;
+}
+BENCHMARK(BM_StepUniform);
+
+void BM_StepPointSource(benchmark::State& state) {
+  pole* p = make_record(1, 0, 0, 0, 1.25, 0, 0.5, 0.001);
+  for (auto _ : state) {
+    p->pole_tochki();
+    p->prodvizhenie();
+    benchmark::DoNotOptimize(p->X);
+  }
+  delete p;
+}
+BENCHMARK(BM_StepPointSource);
+
+void BM_StepPowerLaw(benchmark::State& state) {
+  pole* p = make_record(1, 0, 0, 0, 1.2, 0, 0, 0.001);
+  for (auto _ : state) {
+    p->pole_stepennoe();
+    p->prodvizhenie();
+    benchmark::DoNotOptimize(p->X);
+  }
+  delete p;
+}
+BENCHMARK(BM_StepPowerLaw);
+
+void BM_FormatLine(benchmark::State& state) {
+  char buf[kLineMax];
+  double x = 0.123456789, y = -45.6789012, z = 1.5e-7;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    std::size_t n = format_line(x, y, z, buf, 3);
+    benchmark::DoNotOptimize(n);
+    benchmark::ClobberMemory();
+    x += 1e-9;
+  }
+}
+BENCHMARK(BM_FormatLine);
+
+// The file grows by one line an iteration; it is emptied now and then, off
+// the clock, so that its size stays that of a long run.
+void empty_now_and_then(benchmark::State& state, long i) {
+  if (i % 200000 == 0) {
+    state.PauseTiming();
+    std::ofstream(kZapis, std::ios::trunc);
+    state.ResumeTiming();
+  }
+}
+
+void BM_Zapis(benchmark::State& state) {
+  ScratchDir dir;
+  pole* p = make_record(0.123456789, -45.6789012, 1.5e-7, 0, 0, 0, 0, 0.001);
+  long i = 0;
+  for (auto _ : state) {
+    p->zapis(kZapis);
+    empty_now_and_then(state, ++i);
+  }
+  if (p->oshibka != 0) state.SkipWithError("append failed");
+  delete p;
+}
+BENCHMARK(BM_Zapis);
+
+void BM_BaselineOpenWriteClose(benchmark::State& state) {
+  ScratchDir dir;
+  const std::string line = std::string(49, '7') + "\n";
+  long i = 0;
+  for (auto _ : state) {
+    int fd = ::open(kZapis, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    benchmark::DoNotOptimize(::write(fd, line.data(), line.size()));
+    ::close(fd);
+    empty_now_and_then(state, ++i);
+  }
+}
+BENCHMARK(BM_BaselineOpenWriteClose);
+
+void BM_FreshOfstream(benchmark::State& state) {
+  ScratchDir dir;
+  double x = 0.123456789, y = -45.6789012, z = 1.5e-7;
+  long i = 0;
+  for (auto _ : state) {
+    std::ofstream fout(kZapis, std::ios::app);
+    fout << x << std::setw(20) << y << std::setw(20) << z << '\n';
+    empty_now_and_then(state, ++i);
+  }
+}
+BENCHMARK(BM_FreshOfstream);
+
+}  // namespace
+
+BENCHMARK_MAIN();
