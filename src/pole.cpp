@@ -62,6 +62,36 @@ void powers(double r, double nx, double ny, double nz, ext out[3]) {
   out[2] = nz == nx ? out[0] : nz == ny ? out[1] : power(r, nz);
 }
 
+#ifdef _WIN32
+long long sys_write(int fd, const char* p, std::size_t n) {
+  return _write(fd, p, static_cast<unsigned>(n));
+}
+long long end_offset(int fd) { return _lseeki64(fd, 0, SEEK_END); }
+void cut_to(int fd, long long size) { (void)_chsize_s(fd, size); }
+#else
+long long sys_write(int fd, const char* p, std::size_t n) { return ::write(fd, p, n); }
+long long end_offset(int fd) { return ::lseek(fd, 0, SEEK_END); }
+void cut_to(int fd, long long size) { (void)::ftruncate(fd, size); }
+#endif
+
+// Writes one line with one write; returns 0 or the error number.  A write
+// cut short (the disk filled up, a file size limit) would leave half a line
+// at the end of the file: the rest is tried once, to learn the reason or to
+// finish the line, and a line that still is not whole is cut off again, so
+// the file keeps only whole lines.
+int write_line(int fd, const char* line, std::size_t n) {
+  long long written = sys_write(fd, line, n);
+  if (written < 0) return errno;
+  if (static_cast<std::size_t>(written) == n) return 0;
+  long long more = sys_write(fd, line + written, n - static_cast<std::size_t>(written));
+  if (more >= 0 && static_cast<std::size_t>(written + more) == n) return 0;
+  int err = more < 0 ? errno : ENOSPC;
+  long long end = end_offset(fd);
+  long long part = written + (more > 0 ? more : 0);
+  if (end >= part) cut_to(fd, end - part);
+  return err;
+}
+
 }  // namespace
 
 std::int32_t step_count(double amountdouble) {
@@ -113,16 +143,7 @@ void pole::zapis(const char* Zapis) {
     if (oshibka == 0) oshibka = errno;
     return;
   }
-#ifdef _WIN32
-  long long written = _write(fout, line, static_cast<unsigned>(n));
-#else
-  long long written = ::write(fout, line, n);
-#endif
-  int err = 0;
-  if (written < 0)
-    err = errno;
-  else if (static_cast<std::size_t>(written) != n)
-    err = ENOSPC;  // a short write: only part of the line fitted
+  int err = write_line(fout, line, n);
 #ifdef _WIN32
   if (_close(fout) != 0 && err == 0) err = errno;
 #else

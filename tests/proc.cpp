@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -59,7 +60,7 @@ std::string pole_binary() { return POLE_BINARY; }
 RunResult run_program(const std::string& program, const std::string& cwd,
                       const std::string& input,
                       const std::map<std::string, std::string>& env,
-                      double timeout_s) {
+                      const RunOptions& options) {
   // Standard input, output and error go through files in a folder of their
   // own: no pipe can fill up and block either side.
   TempDir io;
@@ -84,6 +85,13 @@ RunResult run_program(const std::string& program, const std::string& cwd,
       else
         setenv(name.c_str(), value.c_str(), 1);
     }
+    if (options.fsize_limit > 0) {
+      // A write past the limit then fails with EFBIG instead of killing.
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit lim;
+      lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(options.fsize_limit);
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -98,12 +106,13 @@ RunResult run_program(const std::string& program, const std::string& cwd,
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     double elapsed = (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) * 1e-9;
-    if (elapsed > timeout_s) {
+    if (elapsed > options.timeout_s) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
       res.timed_out = true;
       break;
     }
+    if (options.on_poll) options.on_poll();
     usleep(2000);
   }
   if (WIFEXITED(wstatus)) res.status = WEXITSTATUS(wstatus);

@@ -3,6 +3,7 @@
 #ifndef POLE_TESTS_PROC_H
 #define POLE_TESTS_PROC_H
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,13 +42,20 @@ struct RunResult {
   std::string err;   // standard error
 };
 
+struct RunOptions {
+  double timeout_s = 20.0;  // killed with SIGKILL after this long
+  long fsize_limit = 0;     // RLIMIT_FSIZE in bytes (0: none); SIGXFSZ ignored
+  // Called every few milliseconds while the program runs.
+  std::function<void()> on_poll;
+};
+
 // Runs program in folder cwd with input as its standard input and the
-// environment of the tests plus env (a value of nullptr-like "\x01unset"
-// removes a variable).  Kills it after timeout_s seconds.
+// environment of the tests changed by env (the value kUnset removes a
+// variable).
 RunResult run_program(const std::string& program, const std::string& cwd,
                       const std::string& input,
                       const std::map<std::string, std::string>& env = {},
-                      double timeout_s = 20.0);
+                      const RunOptions& options = {});
 
 // The built program under test.
 std::string pole_binary();

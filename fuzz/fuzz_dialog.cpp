@@ -1,0 +1,63 @@
+// libFuzzer target over the whole dialogue: the input bytes are standard
+// input, from the menu to the last answer, and the run writes its
+// trajectory in a scratch folder.  A file size limit bounds every run: the
+// append that reaches it fails and the run stops, as on a full disk.
+//
+// Checked on every input, besides what the sanitizers check: the exit
+// status is 0 or 1, a status of 0 comes with nothing on standard error, and
+// a status of 1 with exactly one message line.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+// The program's entry on given streams (main.cpp).
+int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err);
+
+#include <fcntl.h>
+
+namespace {
+// The scratch folder for the trajectory and the folder the fuzzer started
+// in, where it keeps its corpus and writes its findings.
+int g_scratch = -1;
+int g_home = -1;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char dir[] = "/tmp/pole-fuzz-XXXXXX";
+  if (mkdtemp(dir) == nullptr || (g_scratch = open(dir, O_RDONLY | O_DIRECTORY)) < 0 ||
+      (g_home = open(".", O_RDONLY | O_DIRECTORY)) < 0) {
+    std::perror("pole fuzz: scratch folder");
+    std::abort();
+  }
+  struct rlimit lim;
+  lim.rlim_cur = lim.rlim_max = 256 * 1024;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  // The step count line goes to std::cout: keep it off the fuzzer's output.
+  std::cout.rdbuf(nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  // libFuzzer installs a handler of its own for SIGXFSZ after start-up;
+  // the limit must make the write fail, not end the fuzzer.
+  static const bool ignored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)ignored;
+  std::ostringstream out, err;
+  if (fchdir(g_scratch) != 0) std::abort();
+  const int status = pole_dialog(in, out, err);
+  if (fchdir(g_home) != 0) std::abort();
+  const std::string e = err.str();
+  if (status != 0 && status != 1) std::abort();
+  if (status == 0 && !e.empty()) std::abort();
+  if (status == 1 && (e.empty() || e.find('\n') != e.size() - 1)) std::abort();
+  std::cout.clear();
+  return 0;
+}

@@ -1,0 +1,374 @@
+// Hostile input and faults: whatever arrives on standard input and whatever
+// the file system does, the program ends in bounded time with a truthful
+// exit status, the console output the dialogue rules give, and a trajectory
+// file that holds only well-formed lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "proc.h"
+
+namespace {
+
+const std::string kMenu =
+    "Выберете поле, в которое вы хотите поместить частицу: \n"
+    "1) Однородное;\n"
+    "2) Стандартное;\n"
+    "3) Произвольное.\n";
+
+std::string read_failure(const std::string& what) {
+  return "Ошибка: не удалось прочитать «" + what +
+         "» (ввод закончился или это не число), расчёт не выполнен.\n";
+}
+
+std::string line(const std::string& x, const std::string& y, const std::string& z) {
+  return x + std::string(20 - y.size(), ' ') + y + std::string(20 - z.size(), ' ') + z + "\n";
+}
+
+// One read of a dialogue: the prompt, a valid answer, the echo it gives
+// (empty for scalars) and the name a failed read reports.
+struct Read {
+  std::string prompt, answer, echo, what;
+};
+
+const std::string kPos = "начальное положение частицы";
+const std::string kVel = "начальные координаты скорости";
+const std::string kMag = "начальные координаты магнитного поля";
+const std::string kEl = "начальные координаты электрического поля";
+
+std::vector<Read> dialogue(int model) {
+  const Read vel{"Введите начальные координаты скорости: \n", "0 0 0", "(0;0;0)\n", kVel};
+  const Read time{"Введите время: \n", "0", "", "время"};
+  const Read step{"Введите шаг по времени: \n", "1", "", "шаг по времени"};
+  const Read pos{"Введите начальное положение частицы: \n", "1 0 0", "(1;0;0)\n", kPos};
+  const Read epoint{
+      "Введите начальные координаты электрического поля, не равные начальному положению "
+      "частицы: \n",
+      "0 0 0", "(0;0;0)\n", kEl};
+  if (model == 1)
+    return {vel,
+            {"Введите начальные координаты магнитного поля: \n", "0 0 1", "(0;0;1)\n", kMag},
+            {"Введите начальные координаты электрического поля: \n", "0 0 0", "(0;0;0)\n", kEl},
+            {"Введите начальное положение частицы: \n", "0 0 0", "(0;0;0)\n", kPos},
+            time,
+            step};
+  if (model == 2)
+    return {pos, epoint, vel,
+            {"Введите начальные координаты магнитного поля: \n", "0 0 0", "(0;0;0)\n", kMag},
+            time, step};
+  return {pos,
+          epoint,
+          {"Введите начальные координаты магнитного поля, не равные начальному положению "
+           "частицы: \n",
+           "0 0 5", "(0;0;5)\n", kMag},
+          vel,
+          {"Введите степени a, b, c, d, e, f: \n", "-2 -2 -2 -2 -2 -2", "",
+           "степени a, b, c, d, e, f"},
+          time,
+          step};
+}
+
+class Hostile : public testing::Test {
+ protected:
+  RunResult run(const std::string& input, const RunOptions& opts = {}) {
+    return run_program(pole_binary(), dir_.path(), input, {}, opts);
+  }
+  std::string zapis() const { return read_file(dir_.file("Zapis.txt")); }
+  TempDir dir_;
+};
+
+TEST_F(Hostile, BadAnswerAtEveryPrompt) {
+  // Each token fails the read it lands in: a word, a comma as decimal
+  // separator (the 1 is read, the comma stops the next coordinate), a number
+  // too large for a double, a lone sign or point, a special name that stream
+  // extraction does not take, and the end of input.
+  const char* const bad[] = {"abc", "1,5", "1e400", "-1e400", "-", "+", ".", "e5",
+                             "inf", "nan", "--1", "", "\x01\xff"};
+  int cases = 0;
+  for (int model = 1; model <= 3; ++model) {
+    const std::vector<Read> reads = dialogue(model);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      for (const char* token : bad) {
+        const bool scalar = reads[i].echo.empty() && reads[i].what != "степени a, b, c, d, e, f";
+        // A scalar takes "1,5" as 1 and fails at the next read instead;
+        // that case has a test of its own.
+        if (scalar && std::string(token) == "1,5") continue;
+        std::string input = std::to_string(model) + "\n";
+        std::string out = kMenu;
+        for (std::size_t j = 0; j < i; ++j) {
+          input += reads[j].answer + "\n";
+          out += reads[j].prompt + reads[j].echo;
+        }
+        input += token;
+        out += reads[i].prompt;
+        RunResult r = run(input);
+        SCOPED_TRACE("model " + std::to_string(model) + ", read " + std::to_string(i) +
+                     ", token '" + token + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, read_failure(reads[i].what));
+        EXPECT_EQ(zapis(), "");
+        ++cases;
+      }
+    }
+  }
+  EXPECT_GT(cases, 200);
+}
+
+TEST_F(Hostile, CommaInAScalar) {
+  // "1,5" as the time reads 1; the comma then fails the step.
+  RunResult r = run("1\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n1,5\n1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, read_failure("шаг по времени"));
+  EXPECT_EQ(zapis(), "");
+  // As the last answer, "0,5" is a step of 0: the run has no step, and the
+  // rest of the line is never read.
+  RunResult r2 = run("1\n0 0 0\n0 0 0\n0 0 0\n1 2 3\n1\n0,5\n");
+  EXPECT_EQ(r2.status, 0);
+  EXPECT_EQ(r2.out.substr(r2.out.size() - 12), "-2147483648\n");
+  EXPECT_EQ(zapis(), line("1", "2", "3"));
+}
+
+TEST_F(Hostile, EndOfInputInsideThePositionLoops) {
+  // The position on the source point, again and again, then nothing.
+  std::string two = "2\n";
+  std::string three = "3\n";
+  for (int i = 0; i < 50; ++i) {
+    two += "5 5 5 5 5 5\n";
+    three += "5 5 5 1 1 1 5 5 5\n";
+  }
+  RunResult r2 = run(two, RunOptions{5.0, 0, {}});
+  EXPECT_EQ(r2.status, 1);
+  EXPECT_FALSE(r2.timed_out);
+  EXPECT_EQ(r2.err, read_failure(kPos));
+  RunResult r3 = run(three, RunOptions{5.0, 0, {}});
+  EXPECT_EQ(r3.status, 1);
+  EXPECT_FALSE(r3.timed_out);
+  EXPECT_EQ(r3.err, read_failure(kPos));
+  EXPECT_EQ(zapis(), "");
+}
+
+TEST_F(Hostile, MenuThatCannotBeRead) {
+  for (const char* input : {"99999999999\n", "-99999999999\n", "4\n99999999999\n",
+                            "\xff\xfe", "5\n5\n5\n"}) {
+    RunResult r = run(input);
+    EXPECT_EQ(r.status, 0) << input;
+    EXPECT_EQ(r.err, "") << input;
+    EXPECT_EQ(zapis(), "") << input;
+  }
+}
+
+TEST_F(Hostile, HugeFieldsGiveInfAndNan) {
+  // E = 1e308 with step 10: the first position overflows to -inf, the
+  // velocity then does, and inf * 0 in the cross product gives nan.
+  RunResult r = run("1\n0 0 0\n0 0 1\n1e308 0 0\n0 0 0\n20\n10\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zapis(), line("-inf", "0", "0") + line("-inf", "-inf", "0") +
+                         line("nan", "-inf", "nan") + line("nan", "-inf", "nan"));
+}
+
+TEST_F(Hostile, ExtremeNumbers) {
+  struct Case {
+    const char* input;
+    const char* count;  // the step count line
+    std::string zapis;
+  };
+  const Case cases[] = {
+      // Denormal velocity: positions of one and two smallest denormals.
+      {"1\n4.9406564584124654e-324 0 0\n0 0 0\n0 0 0\n0 0 0\n1\n1\n", "2\n",
+       line("4.94066e-324", "0", "0") + line("9.88131e-324", "0", "0") +
+           line("9.88131e-324", "0", "0")},
+      // A negative step: time / step + 1 = -4, no step.
+      {"1\n1 0 0\n0 0 0\n0 0 0\n7 0 0\n5\n-1\n", "-4\n", line("7", "0", "0")},
+      // A count beyond the 32-bit range: no step.
+      {"1\n1 0 0\n0 0 0\n0 0 0\n7 0 0\n1e10\n1\n", "-2147483648\n", line("7", "0", "0")},
+      {"1\n1 0 0\n0 0 0\n0 0 0\n7 0 0\n1\n1e-300\n", "-2147483648\n", line("7", "0", "0")},
+      {"1\n1 0 0\n0 0 0\n0 0 0\n7 0 0\n-1e300\n1e-300\n", "-2147483648\n", line("7", "0", "0")},
+      // Zero step and zero time.
+      {"1\n1 0 0\n0 0 0\n0 0 0\n7 0 0\n0\n0\n", "-2147483648\n", line("7", "0", "0")},
+      // Underflow to a denormal and to zero in the point-source field.
+      {"2\n1e300 0 0\n0 0 0\n0 0 0\n0 0 0\n0\n1\n", "1\n",
+       line("1e+300", "0", "0") + line("1e+300", "0", "0")},
+      // Large exponents overflow the power-law field to inf.
+      {"3\n2 0 0\n0 0 0\n0 0 5\n0 0 0\n2000 2000 2000\n0 0 0\n0\n1\n", "1\n",
+       line("-inf", "0", "0") + line("-inf", "0", "0")},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.input);
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(r.err, "") << c.input;
+    ASSERT_GE(r.out.size(), std::string(c.count).size());
+    EXPECT_EQ(r.out.substr(r.out.size() - std::string(c.count).size()), c.count) << c.input;
+    EXPECT_EQ(zapis(), c.zapis) << c.input;
+  }
+}
+
+// Every line: X unpadded, Y and Z right-aligned in 20 columns, numbers in
+// the six-digit general format with three exponent digits.
+bool well_formed(const std::string& file, std::string& why) {
+  static const std::regex number(
+      R"(-?(inf|[0-9]+(\.[0-9]+)?(e[-+][0-9]{3})?|0\.0{0,3}[0-9]+)|nan)");
+  std::istringstream in(file);
+  std::string l;
+  int n = 0;
+  if (!file.empty() && file.back() != '\n') {
+    why = "last line has no line end";
+    return false;
+  }
+  while (std::getline(in, l)) {
+    ++n;
+    std::size_t sp = l.find(' ');
+    if (sp == std::string::npos || l.size() != sp + 40) {
+      why = "line " + std::to_string(n) + " has the wrong width: " + l;
+      return false;
+    }
+    std::string fields[3] = {l.substr(0, sp), l.substr(sp, 20), l.substr(sp + 20, 20)};
+    for (int k = 0; k < 3; ++k) {
+      std::string f = fields[k];
+      if (k > 0) {
+        std::size_t first = f.find_first_not_of(' ');
+        if (first == 0 || first == std::string::npos) {
+          why = "line " + std::to_string(n) + " field not right-aligned: " + l;
+          return false;
+        }
+        f = f.substr(first);
+      }
+      std::size_t digits = 0;
+      for (char ch : f.substr(0, f.find('e')))
+        if (ch >= '0' && ch <= '9') ++digits;
+      if (!std::regex_match(f, number) || (f.find('.') != std::string::npos && digits > 6 + 4)) {
+        why = "line " + std::to_string(n) + " has a malformed number '" + f + "'";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST_F(Hostile, RandomDialogues) {
+  // A fixed seed, a bounded count.  Dialogues follow the shape of a real
+  // one, with tokens of every kind in every place, cut at a random point.
+  // The file size limit bounds any run that the tokens make long: the
+  // append then fails, which is one more path under test.
+  std::mt19937 rng(20261215);
+  auto pick = [&rng](const std::vector<std::string>& v) {
+    return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+  };
+  const std::vector<std::string> numbers = {
+      "0", "1", "-1", "2.5", "-0", "+3", ".5", "5.", "1e7", "1E-7", "1e308", "-1e308",
+      "4.9e-324", "1e-310", "123456789012345678901234567890", "0.1", "-7.25", "007",
+      "1e-5", "9.99999e5", "2147483647", "1e400", "0x10"};
+  const std::vector<std::string> junk = {
+      "abc", ",", "1,5", "-", "+", ".", "e", "nan", "inf", ";", "(1;2;3)", "--", "\t",
+      "\xd0\x90", "\x01", "\xff"};
+  const std::vector<std::string> times = {"0", "1", "3", "-2", "0.5", "10", "1e9", "1e300"};
+  const std::vector<std::string> steps = {"1", "0.5", "0.01", "0", "-1", "1e-300", "2"};
+  const std::vector<std::string> seps = {" ", "\n", "  ", "\t", "\r\n"};
+  int runs = 0, exits0 = 0, exits1 = 0, with_lines = 0;
+  for (int t = 0; t < 300; ++t) {
+    std::string input;
+    const int model = std::uniform_int_distribution<int>(0, 9)(rng) < 8
+                          ? std::uniform_int_distribution<int>(1, 3)(rng)
+                          : std::uniform_int_distribution<int>(-1, 9)(rng);
+    input += std::to_string(model) + pick(seps);
+    const int reads = 12 + (model == 3 ? 15 : 0) + 6;
+    for (int i = 0; i < reads; ++i) {
+      const int kind = std::uniform_int_distribution<int>(0, 99)(rng);
+      std::string tok;
+      if (kind < 1) tok = pick(junk);
+      else if (i == reads - 2 || (kind < 10)) tok = pick(times);
+      else if (i == reads - 1 || kind < 17) tok = pick(steps);
+      else tok = pick(numbers);
+      input += tok + pick(seps);
+    }
+    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+      // random bytes, then a cut
+      for (int i = std::uniform_int_distribution<int>(0, 20)(rng); i > 0; --i)
+        input += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+    }
+    if (std::uniform_int_distribution<int>(0, 1)(rng) == 0)
+      input.resize(std::uniform_int_distribution<std::size_t>(0, input.size())(rng));
+
+    RunOptions opts;
+    opts.timeout_s = 10;
+    opts.fsize_limit = 64 * 1024;
+    RunResult r = run(input, opts);
+    ++runs;
+    SCOPED_TRACE("dialogue " + std::to_string(t) + ": " + input);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    if (r.status == 0) {
+      EXPECT_EQ(r.err, "");
+    }
+    std::string why;
+    const std::string z = zapis();
+    EXPECT_TRUE(well_formed(z, why)) << why;
+    if (r.status == 0) ++exits0;
+    if (r.status == 1) ++exits1;
+    if (!z.empty()) ++with_lines;
+  }
+  // The generator must reach both endings and real runs, or it tests little.
+  EXPECT_GT(exits0, 20);
+  EXPECT_GT(exits1, 20);
+  EXPECT_GT(with_lines, 20);
+  std::printf("random dialogues: %d runs, %d exit 0, %d exit 1, %d with a trajectory\n", runs,
+              exits0, exits1, with_lines);
+}
+
+TEST_F(Hostile, FileRemovedDuringTheRun) {
+  // The reference: the same run left alone.
+  const std::string input = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n100\n0.001\n";
+  RunResult ref = run(input);
+  ASSERT_EQ(ref.status, 0);
+  const std::string full = zapis();
+  ASSERT_GT(full.size(), 100000u);
+  // Gone before the second run starts, so that only a file of that run is
+  // removed below.
+  ASSERT_EQ(unlink(dir_.file("Zapis.txt").c_str()), 0);
+
+  // Remove the file once it has some lines; the next append creates it
+  // again and the run goes on to the end.
+  bool removed = false;
+  RunOptions opts;
+  opts.on_poll = [&] {
+    if (!removed && read_file(dir_.file("Zapis.txt")).size() > 20000) {
+      removed = unlink(dir_.file("Zapis.txt").c_str()) == 0;
+    }
+  };
+  RunResult r = run(input, opts);
+  ASSERT_TRUE(removed) << "the run ended before the file could be removed";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string rest = zapis();
+  ASSERT_FALSE(rest.empty());
+  ASSERT_LT(rest.size(), full.size());
+  // What is there is the end of the full trajectory, whole lines only.
+  EXPECT_EQ(full.compare(full.size() - rest.size(), rest.size(), rest), 0);
+  EXPECT_EQ(full[full.size() - rest.size() - 1], '\n');
+}
+
+TEST_F(Hostile, RunLongerThanTheFileMayGrow) {
+  // A file size limit acts like a full disk: the append fails, the run
+  // stops with a message, and the file keeps only whole lines.
+  RunOptions opts;
+  opts.fsize_limit = 4096;
+  RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1000\n1\n", opts);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Ошибка записи в файл «Zapis.txt»: File too large. Расчёт остановлен.\n");
+  const std::string z = zapis();
+  std::string why;
+  EXPECT_TRUE(well_formed(z, why)) << why;
+  EXPECT_LE(z.size(), 4096u);
+}
+
+}  // namespace
