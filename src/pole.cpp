@@ -92,6 +92,16 @@ int write_line(int fd, const char* line, std::size_t n) {
   return err;
 }
 
+// The end-of-step values become the current ones, velocity first.
+void commit(pole& p) {
+  p.V_x = p.V_x1;
+  p.V_y = p.V_y1;
+  p.V_z = p.V_z1;
+  p.X = p.X_1;
+  p.Y = p.Y_1;
+  p.Z = p.Z_1;
+}
+
 }  // namespace
 
 std::int32_t step_count(double amountdouble) {
@@ -183,12 +193,7 @@ void pole::prodvizhenie() {
   Y_1 = (L(Y) + L(V_y) * step) + L(Fsumm_y) * 0.5 * step * step / m;
   Z_1 = (L(Z) + L(V_z) * step) + L(Fsumm_z) * 0.5 * step * step / m;
 
-  V_x = V_x1;
-  V_y = V_y1;
-  V_z = V_z1;
-  X = X_1;
-  Y = Y_1;
-  Z = Z_1;
+  commit(*this);
 }
 
 void pole::dreif() {
@@ -198,12 +203,7 @@ void pole::dreif() {
 
   // The same commit as a full step; V_x1..V_z1 still hold the velocity of
   // the last step, so the velocity does not change.
-  V_x = V_x1;
-  V_y = V_y1;
-  V_z = V_z1;
-  X = X_1;
-  Y = Y_1;
-  Z = Z_1;
+  commit(*this);
 
   zapis(kZapis);
 }

@@ -8,14 +8,10 @@
 #include <string>
 
 #include "proc.h"
+#include "texts.h"
 
 namespace {
 
-const std::string kMenu =
-    "Выберете поле, в которое вы хотите поместить частицу: \n"
-    "1) Однородное;\n"
-    "2) Стандартное;\n"
-    "3) Произвольное.\n";
 const std::string kVelocity = "Введите начальные координаты скорости: \n";
 const std::string kMagnetic = "Введите начальные координаты магнитного поля: \n";
 const std::string kElectric = "Введите начальные координаты электрического поля: \n";
@@ -29,16 +25,6 @@ const std::string kMagneticPoint =
 const std::string kExponents = "Введите степени a, b, c, d, e, f: \n";
 const std::string kTime = "Введите время: \n";
 const std::string kStep = "Введите шаг по времени: \n";
-
-std::string read_failure(const std::string& what) {
-  return "Ошибка: не удалось прочитать «" + what +
-         "» (ввод закончился или это не число), расчёт не выполнен.\n";
-}
-
-// One trajectory line: X, then Y and Z right-aligned in 20 columns.
-std::string line(const std::string& x, const std::string& y, const std::string& z) {
-  return x + std::string(20 - y.size(), ' ') + y + std::string(20 - z.size(), ' ') + z + "\n";
-}
 
 class Dialogue : public testing::Test {
  protected:

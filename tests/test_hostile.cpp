@@ -12,23 +12,10 @@
 #include <vector>
 
 #include "proc.h"
+#include "texts.h"
 
 namespace {
 
-const std::string kMenu =
-    "Выберете поле, в которое вы хотите поместить частицу: \n"
-    "1) Однородное;\n"
-    "2) Стандартное;\n"
-    "3) Произвольное.\n";
-
-std::string read_failure(const std::string& what) {
-  return "Ошибка: не удалось прочитать «" + what +
-         "» (ввод закончился или это не число), расчёт не выполнен.\n";
-}
-
-std::string line(const std::string& x, const std::string& y, const std::string& z) {
-  return x + std::string(20 - y.size(), ' ') + y + std::string(20 - z.size(), ' ') + z + "\n";
-}
 
 // One read of a dialogue: the prompt, a valid answer, the echo it gives
 // (empty for scalars) and the name a failed read reports.

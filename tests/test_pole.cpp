@@ -14,16 +14,12 @@
 #include "format.h"
 #include "pole.h"
 #include "proc.h"
+#include "texts.h"
 
 namespace {
 
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-// One trajectory line: X, then Y and Z right-aligned in 20 columns.
-std::string line(const std::string& x, const std::string& y, const std::string& z) {
-  return x + std::string(20 - y.size(), ' ') + y + std::string(20 - z.size(), ' ') + z + "\n";
-}
 
 // A value as %.12g writes it: the worked numbers are given to 12 digits.
 std::string g12(double v) {
