@@ -3,6 +3,8 @@
 //   baseline append N LEN    N times: open "Zapis.txt" for appending, write
 //                            one line of LEN bytes with one write(), close.
 //                            The floor that the program's step is held to.
+//   baseline exit            returns at once: the cost of starting any
+//                            program, to set the program's start-up beside.
 //   baseline ofstream N      N times: a freshly constructed std::ofstream in
 //                            append mode, three doubles written with
 //                            operator<< and setw(20), destroyed: the
@@ -19,8 +21,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "exit") == 0) return 0;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: baseline append N LEN | baseline ofstream N\n");
+    std::fprintf(stderr, "usage: baseline append N LEN | baseline ofstream N | baseline exit\n");
     return 2;
   }
   const std::string mode = argv[1];
