@@ -69,6 +69,72 @@ bool six_digits(double a, std::uint32_t& digits, int& k) {
   return true;
 }
 
+#ifdef __SIZEOF_INT128__
+// 10^n for n = 0..19, the powers that fit in 64 bits.
+constexpr std::uint64_t kPow10u[20] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull,
+                                       10000000000000000ull,
+                                       100000000000000000ull,
+                                       1000000000000000000ull,
+                                       10000000000000000000ull};
+
+// The same six digits in exact integer arithmetic, for a in [1e-14, 1e6),
+// where the positions of a trajectory almost always lie.  a = mant * 2^e
+// exactly, so a * 10^n = mant * 10^n / 2^s with s = -e: the quotient is
+// the integer part, the remainder against 2^(s-1) decides the rounding,
+// and an exact tie goes to the even digit.  mant * 10^n < 2^117 and s lies
+// in [33, 99] for such an a, so everything fits in 128 bits.
+bool six_digits_exact(double a, std::uint32_t& digits, int& k) {
+  using u128 = unsigned __int128;
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t mant = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+  const int s = 1075 - biased;  // a = mant / 2^s
+  if (s < 33 || s > 120) return false;
+  k = ((biased - 1023) * 78913) >> 18;  // floor(log10(a)), or one less
+  for (int pass = 0; pass < 2; ++pass) {
+    const int n = 5 - k;
+    if (n < 0 || n > 19) return false;
+    const u128 p = static_cast<u128>(mant) * kPow10u[n];
+    const u128 whole = p >> s;
+    if (whole < 100000) {
+      --k;
+      continue;
+    }
+    if (whole >= 1000000) {
+      ++k;
+      continue;
+    }
+    const u128 rem = p & ((static_cast<u128>(1) << s) - 1);
+    const u128 half = static_cast<u128>(1) << (s - 1);
+    std::uint32_t w = static_cast<std::uint32_t>(whole);
+    if (rem > half || (rem == half && (w & 1) != 0)) ++w;
+    if (w == 1000000) {
+      w = 100000;
+      ++k;
+    }
+    digits = w;
+    return true;
+  }
+  return false;
+}
+#endif
+
 // "00" to "99", two digits at a time.
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -127,12 +193,17 @@ std::size_t format_number(double v, char* out, int exp_digits) {
     return 3;
   }
 
-  // Fast path for the values a trajectory is made of.
+  // Fast paths for the values a trajectory is made of.
   const double a = std::fabs(v);
-  if (a >= 1e-20 && a <= 1e30) {
-    std::uint32_t digits;
-    int k;
-    if (six_digits(a, digits, k)) {
+  std::uint32_t digits;
+  int k;
+  bool have = false;
+#ifdef __SIZEOF_INT128__
+  if (a >= 1e-14 && a < 1e6) have = six_digits_exact(a, digits, k);
+#endif
+  if (!have && a >= 1e-20 && a <= 1e30) have = six_digits(a, digits, k);
+  {
+    if (have) {
       char* p = out;
       if (v < 0) *p++ = '-';
       return static_cast<std::size_t>(layout(digits, k, p, exp_digits) - out);
