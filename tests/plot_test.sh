@@ -10,6 +10,10 @@ trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
 fails=0
 passes=0
+if ! command -v gnuplot > /dev/null 2>&1; then
+  echo "gnuplot is not installed (Debian: gnuplot-nox): plot test skipped"
+  exit 77
+fi
 
 check() {  # check NAME EXPECTED_STATUS EXPECTED_STDERR_PART -- command...
   local name=$1 want=$2 part=$3
