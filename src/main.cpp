@@ -255,8 +255,12 @@ int dialog::proizvolnoe() {
   } while ((X == E_xo && Y == E_yo && Z == E_zo) ||
            (X == B_xo && Y == B_yo && Z == B_zo));
   if (!triple(tekst::skorost, tekst::chto_skorost, V_x, V_y, V_z)) return 1;
+  // Six exponents, on one line or several, not echoed.
   prompt(tekst::stepeni);
-  if (!(in_ >> a >> b >> c >> d >> e >> f)) return failed(tekst::chto_stepeni), 1;
+  if (!(in_ >> a >> b >> c >> d >> e >> f)) {
+    failed(tekst::chto_stepeni);
+    return 1;
+  }
   if (!scalar(tekst::vremya, tekst::chto_vremya, time)) return 1;
   if (!scalar(tekst::shag, tekst::chto_shag, step)) return 1;
   out_.flush();

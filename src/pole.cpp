@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <iostream>
 
 #include "format.h"
