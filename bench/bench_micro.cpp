@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -39,45 +40,40 @@ struct ScratchDir {
 };
 
 // A record whose constructor line goes nowhere.
-pole* make_record(double X, double Y, double Z, double V_x, double V_y,
-                  double V_z, double B_z, double step) {
+std::unique_ptr<pole> make_record(double X, double Y, double Z, double V_x,
+                                  double V_y, double V_z, double B_z,
+                                  double step) {
   std::streambuf* saved = std::cout.rdbuf(nullptr);
-  pole* p = new pole(0, 0.1, 0, V_x, V_y, V_z, 0, 0, B_z, X, Y, Z, step, 1000,
-                     0, 0, 0, 0, 0, 5, -2, -2, -2, -2, -2, -2);
+  auto p = std::make_unique<pole>(0, 0.1, 0, V_x, V_y, V_z, 0, 0, B_z, X, Y,
+                                  Z, step, 1000, 0, 0, 0, 0, 0, 5, -2, -2, -2,
+                                  -2, -2, -2);
   std::cout.rdbuf(saved);
   std::cout.clear();
   return p;
 }
 
-void BM_StepUniform(benchmark::State& state) {
-  pole* p = make_record(0, 0, 0, 1, 0, 0, 1, 0.001);
+// One step of a model without the file: its field at the particle (none
+// for the uniform model), then force, velocity and position.
+void run_steps(benchmark::State& state, pole& p, void (pole::*field)()) {
   for (auto _ : state) {
-    p->prodvizhenie();
-    benchmark::DoNotOptimize(p->X);
+    if (field != nullptr) (p.*field)();
+    p.prodvizhenie();
+    benchmark::DoNotOptimize(p.X);
   }
-  delete p;
+}
+
+void BM_StepUniform(benchmark::State& state) {
+  run_steps(state, *make_record(0, 0, 0, 1, 0, 0, 1, 0.001), nullptr);
 }
 BENCHMARK(BM_StepUniform);
 
 void BM_StepPointSource(benchmark::State& state) {
-  pole* p = make_record(1, 0, 0, 0, 1.25, 0, 0.5, 0.001);
-  for (auto _ : state) {
-    p->pole_tochki();
-    p->prodvizhenie();
-    benchmark::DoNotOptimize(p->X);
-  }
-  delete p;
+  run_steps(state, *make_record(1, 0, 0, 0, 1.25, 0, 0.5, 0.001), &pole::pole_tochki);
 }
 BENCHMARK(BM_StepPointSource);
 
 void BM_StepPowerLaw(benchmark::State& state) {
-  pole* p = make_record(1, 0, 0, 0, 1.2, 0, 0, 0.001);
-  for (auto _ : state) {
-    p->pole_stepennoe();
-    p->prodvizhenie();
-    benchmark::DoNotOptimize(p->X);
-  }
-  delete p;
+  run_steps(state, *make_record(1, 0, 0, 0, 1.2, 0, 0, 0.001), &pole::pole_stepennoe);
 }
 BENCHMARK(BM_StepPowerLaw);
 
@@ -106,14 +102,13 @@ void empty_now_and_then(benchmark::State& state, long i) {
 
 void BM_Zapis(benchmark::State& state) {
   ScratchDir dir;
-  pole* p = make_record(0.123456789, -45.6789012, 1.5e-7, 0, 0, 0, 0, 0.001);
+  auto p = make_record(0.123456789, -45.6789012, 1.5e-7, 0, 0, 0, 0, 0.001);
   long i = 0;
   for (auto _ : state) {
     p->zapis(kZapis);
     empty_now_and_then(state, ++i);
   }
   if (p->oshibka != 0) state.SkipWithError("append failed");
-  delete p;
 }
 BENCHMARK(BM_Zapis);
 

@@ -202,12 +202,10 @@ std::size_t format_number(double v, char* out, int exp_digits) {
   if (a >= 1e-14 && a < 1e6) have = six_digits_exact(a, digits, k);
 #endif
   if (!have && a >= 1e-20 && a <= 1e30) have = six_digits(a, digits, k);
-  {
-    if (have) {
-      char* p = out;
-      if (v < 0) *p++ = '-';
-      return static_cast<std::size_t>(layout(digits, k, p, exp_digits) - out);
-    }
+  if (have) {
+    char* p = out;
+    if (v < 0) *p++ = '-';
+    return static_cast<std::size_t>(layout(digits, k, p, exp_digits) - out);
   }
 
   // Zero, infinities, tiny and huge values, and near-ties: the exact path.

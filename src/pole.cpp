@@ -63,14 +63,24 @@ void powers(double r, double nx, double ny, double nz, ext out[3]) {
   out[2] = nz == nx ? out[0] : nz == ny ? out[1] : power(r, nz);
 }
 
+// The few file calls of the trajectory writer, per platform.
 #ifdef _WIN32
+// Text mode turns each '\n' into the platform's "\r\n".
+int open_append(const char* name) {
+  return _open(name, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT, _S_IREAD | _S_IWRITE);
+}
 long long sys_write(int fd, const char* p, std::size_t n) {
   return _write(fd, p, static_cast<unsigned>(n));
 }
+int sys_close(int fd) { return _close(fd); }
 long long end_offset(int fd) { return _lseeki64(fd, 0, SEEK_END); }
 void cut_to(int fd, long long size) { (void)_chsize_s(fd, size); }
 #else
+int open_append(const char* name) {
+  return ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+}
 long long sys_write(int fd, const char* p, std::size_t n) { return ::write(fd, p, n); }
+int sys_close(int fd) { return ::close(fd); }
 long long end_offset(int fd) { return ::lseek(fd, 0, SEEK_END); }
 void cut_to(int fd, long long size) { (void)::ftruncate(fd, size); }
 #endif
@@ -143,23 +153,13 @@ void pole::zapis(const char* Zapis) {
   // Open, one write, close: the file holds every line written so far even
   // when the program is killed between two steps, and with O_APPEND a line
   // is never split or interleaved with another writer's.
-#ifdef _WIN32
-  // Text mode turns each '\n' into the platform's "\r\n".
-  int fout = _open(Zapis, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT,
-                   _S_IREAD | _S_IWRITE);
-#else
-  int fout = ::open(Zapis, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-#endif
+  const int fout = open_append(Zapis);
   if (fout < 0) {
     if (oshibka == 0) oshibka = errno;
     return;
   }
   int err = write_line(fout, line, n);
-#ifdef _WIN32
-  if (_close(fout) != 0 && err == 0) err = errno;
-#else
-  if (::close(fout) != 0 && err == 0) err = errno;
-#endif
+  if (sys_close(fout) != 0 && err == 0) err = errno;
   if (err != 0 && oshibka == 0) oshibka = err;
 }
 
