@@ -29,7 +29,8 @@ check() {  # check NAME EXPECTED_STATUS EXPECTED_STDERR_PART -- command...
 }
 
 "$pole" < "$src/examples/exb-drift.txt" > /dev/null
-check "draws an example" 0 "picture.png: 1432 points" -- "$plot" -o picture.png
+# 1431 steps, so 1432 lines: the last position stands twice and counts once.
+check "draws an example" 0 "picture.png: 1431 positions, one per step — planar motion, Z = 0" -- "$plot" -o picture.png
 if [[ $(head -c 8 picture.png | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
   echo "FAIL picture.png is not a PNG"; fails=$((fails + 1))
 elif (($(wc -c < picture.png) < 20000)); then
@@ -37,11 +38,40 @@ elif (($(wc -c < picture.png) < 20000)); then
 else
   passes=$((passes + 1))
 fi
-check "default output name" 0 "trajectory.png: 1432 points" -- "$plot" Zapis.txt
+check "default output name" 0 "trajectory.png: 1431 positions, one per step" -- "$plot" Zapis.txt
 [[ -s trajectory.png ]] || { echo "FAIL trajectory.png missing"; fails=$((fails + 1)); }
 
 printf '1 nan 3\ninf 2 3\n4 5 6\n' > special.txt
-check "non-finite points left out" 0 "3 points (2 not finite, left out)" -- "$plot" special.txt -o s.png
+check "non-finite points left out" 0 "s.png: 3 positions (2 not finite, left out)" -- "$plot" special.txt -o s.png
+
+# The count and the shape of the motion, as the printed line tells them.
+exact() {  # exact NAME EXPECTED_STDOUT -- command...: status 0, that line alone
+  local name=$1 want=$2
+  shift 3
+  "$@" > out.txt 2> err.txt
+  local got=$?
+  if [[ $got -ne 0 || $(< out.txt) != "$want" || -s err.txt ]]; then
+    echo "FAIL $name: status $got, want \"$want\", output:"; cat out.txt err.txt
+    fails=$((fails + 1))
+  else
+    passes=$((passes + 1))
+  fi
+}
+printf '1 2 3\n' > one.txt
+exact "one position" "p.png: 1 position — the particle stays at one point" -- "$plot" one.txt -o p.png
+printf '1 2 3\n1 2 3\n' > onestep.txt
+exact "one step, end repeated" "p.png: 1 position, one per step — the particle stays at one point" -- "$plot" onestep.txt -o p.png
+printf '0 0 0\n1 0 1\n0 1 2\n' > helix.txt
+exact "motion in three dimensions" "p.png: 3 positions" -- "$plot" helix.txt -o p.png
+printf '0 0 0\n1 0 0.001\n0 1 0\n' > thin.txt
+exact "a thousandth is flat" "p.png: 3 positions — planar motion, Z ≈ 0.0005" -- "$plot" thin.txt -o p.png
+printf '0 0 0\n1 0 0.0011\n0 1 0\n' > thick.txt
+exact "more than a thousandth is not" "p.png: 3 positions" -- "$plot" thick.txt -o p.png
+printf '4 0 0\n4 1 1\n4 2 0\n4 2 0\n' > yz.txt
+exact "planar along X" "p.png: 3 positions, one per step — planar motion, X = 4" -- "$plot" yz.txt -o p.png
+printf '0 0 7\n1 0 7\n3 0 7\n' > line.txt
+exact "a straight line" "p.png: 3 positions — motion along a straight line" -- "$plot" line.txt -o p.png
+exact "smallest size" "p.png: 3 positions" -- "$plot" helix.txt -o p.png -s 640x480
 printf 'nan nan nan\n' > allnan.txt
 check "no finite point" 1 "no point with three finite coordinates" -- "$plot" allnan.txt
 check "missing file" 1 "missing.txt: no such file" -- "$plot" missing.txt
@@ -55,6 +85,13 @@ mkdir adir
 check "a folder" 1 "adir: not a readable file" -- "$plot" adir
 check "unknown option" 2 "unknown option -x" -- "$plot" -x
 check "bad size" 2 "-s takes WIDTHxHEIGHT" -- "$plot" -s big
+for s in 10x10 639x480 640x479 8001x600; do
+  check "size $s refused" 2 "-s $s: the picture must be from 640x480 to 8000x8000 pixels" -- "$plot" -s $s
+done
+check "output folder missing" 1 "plot-trajectory: cannot write $tmp/none/a.png: No such file or directory" -- "$plot" -o "$tmp/none/a.png"
+[[ $(wc -l < err.txt) -eq 1 ]] || { echo "FAIL output folder missing: more than one line"; cat err.txt; fails=$((fails + 1)); }
+check "output is a folder" 1 "cannot write adir: it is a folder" -- "$plot" -o adir
+check "empty output name" 2 "-o needs a file name" -- "$plot" -o ""
 check "help" 0 "Usage: plot-trajectory" -- "$plot" --help
 check "no gnuplot" 3 "apt-get install gnuplot-nox" -- env PATH=/nonexistent /bin/bash "$plot" Zapis.txt
 
