@@ -6,16 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "append.h"
 #include "format.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 const double q = -1.6;
 const double m = 9.11;
@@ -63,46 +55,6 @@ void powers(double r, double nx, double ny, double nz, ext out[3]) {
   out[2] = nz == nx ? out[0] : nz == ny ? out[1] : power(r, nz);
 }
 
-// The few file calls of the trajectory writer, per platform.
-#ifdef _WIN32
-// Text mode turns each '\n' into the platform's "\r\n".
-int open_append(const char* name) {
-  return _open(name, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT, _S_IREAD | _S_IWRITE);
-}
-long long sys_write(int fd, const char* p, std::size_t n) {
-  return _write(fd, p, static_cast<unsigned>(n));
-}
-int sys_close(int fd) { return _close(fd); }
-long long end_offset(int fd) { return _lseeki64(fd, 0, SEEK_END); }
-void cut_to(int fd, long long size) { (void)_chsize_s(fd, size); }
-#else
-int open_append(const char* name) {
-  return ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-}
-long long sys_write(int fd, const char* p, std::size_t n) { return ::write(fd, p, n); }
-int sys_close(int fd) { return ::close(fd); }
-long long end_offset(int fd) { return ::lseek(fd, 0, SEEK_END); }
-void cut_to(int fd, long long size) { (void)::ftruncate(fd, size); }
-#endif
-
-// Writes one line with one write; returns 0 or the error number.  A write
-// cut short (the disk filled up, a file size limit) would leave half a line
-// at the end of the file: the rest is tried once, to learn the reason or to
-// finish the line, and a line that still is not whole is cut off again, so
-// the file keeps only whole lines.
-int write_line(int fd, const char* line, std::size_t n) {
-  long long written = sys_write(fd, line, n);
-  if (written < 0) return errno;
-  if (static_cast<std::size_t>(written) == n) return 0;
-  long long more = sys_write(fd, line + written, n - static_cast<std::size_t>(written));
-  if (more >= 0 && static_cast<std::size_t>(written + more) == n) return 0;
-  int err = more < 0 ? errno : ENOSPC;
-  long long end = end_offset(fd);
-  long long part = written + (more > 0 ? more : 0);
-  if (end >= part) cut_to(fd, end - part);
-  return err;
-}
-
 // The end-of-step values become the current ones, velocity first.
 void commit(pole& p) {
   p.V_x = p.V_x1;
@@ -143,7 +95,9 @@ pole::pole(double _E_x, double _E_y, double _E_z, double _V_x, double _V_y,
   // 27.33 / 0.01 + 1 rounds to exactly 2734.
   amountdouble = L(time) / step + 1;
   amount = step_count(amountdouble);
-  std::cout << amount << '\n';
+  // Flushed before the first step: a run that is stopped or killed keeps
+  // the count on the console.
+  std::cout << amount << '\n' << std::flush;
 }
 
 void pole::zapis(const char* Zapis) {
@@ -153,13 +107,7 @@ void pole::zapis(const char* Zapis) {
   // Open, one write, close: the file holds every line written so far even
   // when the program is killed between two steps, and with O_APPEND a line
   // is never split or interleaved with another writer's.
-  const int fout = open_append(Zapis);
-  if (fout < 0) {
-    if (oshibka == 0) oshibka = errno;
-    return;
-  }
-  int err = write_line(fout, line, n);
-  if (sys_close(fout) != 0 && err == 0) err = errno;
+  const int err = append_line(Zapis, line, n);
   if (err != 0 && oshibka == 0) oshibka = err;
 }
 

@@ -1,0 +1,168 @@
+#include "append.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The few file calls of the trajectory writer, per platform.
+#ifdef _WIN32
+// Text mode turns each '\n' into the platform's "\r\n".
+int open_append(const char* name) {
+  return _open(name, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT, _S_IREAD | _S_IWRITE);
+}
+long long sys_write(int fd, const char* p, std::size_t n) {
+  return _write(fd, p, static_cast<unsigned>(n));
+}
+int sys_close(int fd) { return _close(fd); }
+long long position(int fd) { return _lseeki64(fd, 0, SEEK_CUR); }
+long long end_offset(int fd) { return _lseeki64(fd, 0, SEEK_END); }
+int cut_to(int fd, long long size) { return _chsize_s(fd, size) == 0 ? 0 : -1; }
+constexpr bool kWritesTear = true;
+#else
+int open_append(const char* name) {
+  return ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+}
+long long sys_write(int fd, const char* p, std::size_t n) { return ::write(fd, p, n); }
+int sys_close(int fd) { return ::close(fd); }
+long long position(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+long long end_offset(int fd) { return ::lseek(fd, 0, SEEK_END); }
+int cut_to(int fd, long long size) { return ::ftruncate(fd, size); }
+constexpr bool kWritesTear = false;
+#endif
+
+const file_calls kSystem = {open_append, sys_write,  sys_close, position,
+                            end_offset,  cut_to,     kWritesTear};
+
+// Writes one line; 0 or the error number.  The steps:
+//  1. where writes can tear, note the end of the file;
+//  2. one write of the whole line: done when it took every byte;
+//  3. a write cut short (the disk filled up, a file size limit) is given
+//     the rest once more, to finish the line or to learn the reason;
+//  4. the line is still not whole: cut the file back to the noted end, or,
+//     where writes do not tear, by the bytes this line put there (the
+//     position after an append is the end of what it wrote).
+int write_line(int fd, const char* line, std::size_t n, const file_calls& c) {
+  const long long before = c.writes_tear ? c.end(fd) : -1;
+  const long long written = c.write(fd, line, n);
+  if (written >= 0 && static_cast<std::size_t>(written) >= n) return 0;
+  int err = 0;
+  long long part = 0;  // bytes of the line known to be in the file
+  if (written < 0) {
+    err = write_error(errno);
+  } else {
+    const std::size_t rest = n - static_cast<std::size_t>(written);
+    const long long more = c.write(fd, line + written, rest);
+    if (more >= 0 && static_cast<std::size_t>(more) >= rest) return 0;
+    err = more < 0 ? write_error(errno) : ENOSPC;
+    part = written + (more > 0 ? more : 0);
+  }
+  if (before >= 0) {
+    (void)c.cut(fd, before);
+  } else if (part > 0) {
+    const long long pos = c.position(fd);
+    if (pos >= part) (void)c.cut(fd, pos - part);
+  }
+  return err;
+}
+
+#ifndef _WIN32
+// Set while an append has the file open; a stop signal that arrives then
+// is kept in stop_signal and acted on once the file is closed.
+volatile std::sig_atomic_t in_append = 0;
+volatile std::sig_atomic_t stop_signal = 0;
+
+const int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU};
+
+// The signal's default action, as if no handler had been installed.  From
+// the handler the signal is blocked until the handler returns, and then
+// ends the program; from an append it ends it at once.
+void end_by(int sig) {
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+extern "C" void on_stop_signal(int sig) {
+  if (in_append) {
+    stop_signal = sig;
+    return;
+  }
+  end_by(sig);
+}
+#endif
+
+}  // namespace
+
+const file_calls& system_file_calls() { return kSystem; }
+
+int write_error(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EFBIG:
+    case EIO:
+    case EINTR:
+    case EAGAIN:
+    case EBADF:
+    case EINVAL:
+    case EPERM:
+    case EACCES:
+    case EROFS:
+#if defined(EDQUOT)
+    case EDQUOT:
+#endif
+      return err;
+    default:
+      return ENOSPC;
+  }
+}
+
+int append_line(const char* name, const char* line, std::size_t n, const file_calls& calls) {
+#ifndef _WIN32
+  in_append = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+  int err = 0;
+  const int fd = calls.open_append(name);
+  if (fd < 0) {
+    err = errno != 0 ? errno : EIO;
+  } else {
+    err = write_line(fd, line, n, calls);
+    if (calls.close(fd) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+  }
+#ifndef _WIN32
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  in_append = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (stop_signal != 0) end_by(stop_signal);
+#endif
+  return err;
+}
+
+void finish_appends_before_stop_signals() {
+#ifndef _WIN32
+  struct sigaction act = {};
+  act.sa_handler = on_stop_signal;
+  sigemptyset(&act.sa_mask);
+  for (int sig : kStopSignals) sigaddset(&act.sa_mask, sig);
+  act.sa_flags = SA_RESTART;
+  for (int sig : kStopSignals) {
+    struct sigaction old = {};
+    // A signal the program was started with ignored (nohup, a background
+    // job of a script) stays ignored; so does one with a handler of its own.
+    if (sigaction(sig, nullptr, &old) != 0) continue;
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
+    sigaction(sig, &act, nullptr);
+  }
+#endif
+}
