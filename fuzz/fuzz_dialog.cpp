@@ -46,8 +46,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  // libFuzzer installs a handler of its own for SIGXFSZ after start-up;
-  // the limit must make the write fail, not end the fuzzer.
+  // The program's main(), which ignores SIGXFSZ, is not part of this
+  // target, and libFuzzer installs a handler of its own for SIGXFSZ after
+  // start-up: ignored here, so that the limit makes the write fail instead
+  // of ending the fuzzer.
   static const bool ignored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)ignored;
   std::ostringstream out, err;

@@ -10,11 +10,13 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "append.h"
 #include "format.h"
 #include "pole.h"
 
@@ -57,6 +59,7 @@ const char* const oshibka_sozdaniya =
 const char* const oshibka_zapisi = "Ошибка записи в файл «";
 const char* const oshibka_zapisi2 = ". Расчёт остановлен.";
 const char* const kavychka_dvoetochie = "»: ";
+const char* const oshibka_vyvoda = "Ошибка записи в стандартный вывод: ";
 }  // namespace tekst
 
 #ifdef _WIN32
@@ -279,5 +282,77 @@ int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err) {
 }
 
 #ifndef POLE_NO_MAIN
-int main() { return pole_dialog(std::cin, std::cout, std::cerr); }
+namespace {
+
+// Passes every output on to the stream's own buffer unchanged (stdio keeps
+// doing the buffering) and notes the error number of the first output that
+// failed, which the stream itself forgets.
+class noted_output : public std::streambuf {
+ public:
+  explicit noted_output(std::ostream& s) : s_(s), to_(s.rdbuf(this)) {}
+  ~noted_output() override { s_.rdbuf(to_); }
+  noted_output(const noted_output&) = delete;
+  noted_output& operator=(const noted_output&) = delete;
+  int error() const { return err_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const int saved = errno;
+    errno = 0;
+    const int_type r = to_->sputc(traits_type::to_char_type(c));
+    note(traits_type::eq_int_type(r, traits_type::eof()), saved);
+    return r;
+  }
+  std::streamsize xsputn(const char* p, std::streamsize n) override {
+    const int saved = errno;
+    errno = 0;
+    const std::streamsize r = to_->sputn(p, n);
+    note(r != n, saved);
+    return r;
+  }
+  int sync() override {
+    const int saved = errno;
+    errno = 0;
+    const int r = to_->pubsync();
+    note(r != 0, saved);
+    return r;
+  }
+
+ private:
+  void note(bool failed, int saved) {
+    if (failed && err_ == 0) err_ = errno != 0 ? errno : EIO;
+    errno = saved;
+  }
+  std::ostream& s_;
+  std::streambuf* to_;
+  int err_ = 0;
+};
+
+}  // namespace
+
+int main() {
+#ifdef SIGXFSZ
+  // Past a file size limit (ulimit -f) the append then fails with EFBIG and
+  // ends the run with a message, instead of the signal killing the program
+  // with half a line in the file.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  finish_appends_before_stop_signals();
+  int status;
+  int err;
+  {
+    noted_output out(std::cout);
+    status = pole_dialog(std::cin, std::cout, std::cerr);
+    // Standard output is tested once, at the end, as the standard tools do:
+    // a full disk or a closed descriptor must not pass for success.
+    std::cout.flush();
+    err = out.error();
+    if (err == 0 && !std::cout) err = EIO;
+  }
+  if (err == 0) return status;
+  put(std::cerr, tekst::oshibka_vyvoda);
+  std::cerr << std::strerror(err) << '.' << std::endl;
+  return 1;
+}
 #endif

@@ -72,13 +72,23 @@ RunResult run_program(const std::string& program, const std::string& cwd,
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const std::string& to = options.stdout_file.empty() ? out_path : options.stdout_file;
     int in = open(in_path.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    for (int fd : {in, out, err})
+      if (fd > 2) close(fd);
+    if (options.stdout_closed) close(1);
     for (const auto& [name, value] : env) {
       if (value == kUnset)
         unsetenv(name.c_str());
@@ -86,8 +96,6 @@ RunResult run_program(const std::string& program, const std::string& cwd,
         setenv(name.c_str(), value.c_str(), 1);
     }
     if (options.fsize_limit > 0) {
-      // A write past the limit then fails with EFBIG instead of killing.
-      signal(SIGXFSZ, SIG_IGN);
       struct rlimit lim;
       lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(options.fsize_limit);
       setrlimit(RLIMIT_FSIZE, &lim);
@@ -113,6 +121,10 @@ RunResult run_program(const std::string& program, const std::string& cwd,
       break;
     }
     if (options.on_poll) options.on_poll();
+    if (options.stop_when && !res.stopped && options.stop_when()) {
+      kill(pid, options.stop_signal);
+      res.stopped = true;
+    }
     usleep(2000);
   }
   if (WIFEXITED(wstatus)) res.status = WEXITSTATUS(wstatus);

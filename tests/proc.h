@@ -38,15 +38,26 @@ struct RunResult {
   int status = -1;   // exit status, or -1 when the program did not exit
   int signal = 0;    // the signal that ended it, 0 when it exited
   bool timed_out = false;
+  bool stopped = false;  // stop_signal was sent
   std::string out;   // standard output
   std::string err;   // standard error
 };
 
+// The program always starts as from an interactive shell: every signal at
+// its default action and none blocked, whatever the test runner inherited.
 struct RunOptions {
   double timeout_s = 20.0;  // killed with SIGKILL after this long
-  long fsize_limit = 0;     // RLIMIT_FSIZE in bytes (0: none); SIGXFSZ ignored
+  long fsize_limit = 0;     // RLIMIT_FSIZE in bytes (0: none), as ulimit -f
   // Called every few milliseconds while the program runs.
   std::function<void()> on_poll;
+  // Once stop_when() returns true (asked every few milliseconds), the
+  // program is sent stop_signal, once.
+  std::function<bool()> stop_when;
+  int stop_signal = 0;
+  // Standard output goes to this file instead of being captured (e.g.
+  // "/dev/full"), or is closed.
+  std::string stdout_file;
+  bool stdout_closed = false;
 };
 
 // Runs program in folder cwd with input as its standard input and the

@@ -3,8 +3,11 @@
 // exit status, the console output the dialogue rules give, and a trajectory
 // file that holds only well-formed lines.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -130,11 +133,13 @@ TEST_F(Hostile, EndOfInputInsideThePositionLoops) {
     two += "5 5 5 5 5 5\n";
     three += "5 5 5 1 1 1 5 5 5\n";
   }
-  RunResult r2 = run(two, RunOptions{5.0, 0, {}});
+  RunOptions quick;
+  quick.timeout_s = 5.0;
+  RunResult r2 = run(two, quick);
   EXPECT_EQ(r2.status, 1);
   EXPECT_FALSE(r2.timed_out);
   EXPECT_EQ(r2.err, read_failure(kPos));
-  RunResult r3 = run(three, RunOptions{5.0, 0, {}});
+  RunResult r3 = run(three, quick);
   EXPECT_EQ(r3.status, 1);
   EXPECT_FALSE(r3.timed_out);
   EXPECT_EQ(r3.err, read_failure(kPos));
@@ -344,18 +349,110 @@ TEST_F(Hostile, FileRemovedDuringTheRun) {
   EXPECT_EQ(full[full.size() - rest.size() - 1], '\n');
 }
 
+// True when part is the start of full and ends where a line of full ends.
+bool whole_line_prefix(const std::string& part, const std::string& full) {
+  return part.size() <= full.size() && full.compare(0, part.size(), part) == 0 &&
+         (part.empty() || part.back() == '\n');
+}
+
 TEST_F(Hostile, RunLongerThanTheFileMayGrow) {
-  // A file size limit acts like a full disk: the append fails, the run
-  // stops with a message, and the file keeps only whole lines.
+  // A file size limit (ulimit -f) acts like a full disk: the append fails,
+  // the run stops with a message, and the file keeps only whole lines.
+  // The limit is all the harness sets: the signal that the system sends on
+  // the limit is at its default action, as when a user runs the program,
+  // and would kill it unless the program ignores it itself.
+  const std::string input = "1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1000\n1\n";
+  RunResult ref = run(input);
+  ASSERT_EQ(ref.status, 0);
+  const std::string full = zapis();
+  ASSERT_GT(full.size(), 4096u);
+
   RunOptions opts;
   opts.fsize_limit = 4096;
-  RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1000\n1\n", opts);
+  RunResult r = run(input, opts);
+  EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ref.out);  // the step count is there
   EXPECT_EQ(r.err, "Ошибка записи в файл «Zapis.txt»: File too large. Расчёт остановлен.\n");
   const std::string z = zapis();
   std::string why;
   EXPECT_TRUE(well_formed(z, why)) << why;
+  // Every line that fits under the limit, and not a byte more.
+  EXPECT_TRUE(whole_line_prefix(z, full));
   EXPECT_LE(z.size(), 4096u);
+  EXPECT_GT(full.find('\n', z.size()) + 1, 4096u);  // the next line would not
+}
+
+TEST_F(Hostile, StandardOutputThatCannotBeWritten) {
+  // Output to a full device or to a closed descriptor: the run and the
+  // trajectory file are as with a working output, but the status is 1 and
+  // standard error says why, as the standard command-line tools do.
+  const std::string input = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n10\n0.5\n";
+  RunResult ref = run(input);
+  ASSERT_EQ(ref.status, 0);
+  const std::string full = zapis();
+  ASSERT_FALSE(full.empty());
+  struct Case {
+    const char* what;
+    std::string file;
+    bool closed;
+    std::string input, zapis, err;
+  };
+  const std::string full_disk = "Ошибка записи в стандартный вывод: No space left on device.\n";
+  const Case cases[] = {
+      {"/dev/full", "/dev/full", false, input, full, full_disk},
+      {"closed", "", true, input, full,
+       "Ошибка записи в стандартный вывод: Bad file descriptor.\n"},
+      // Choice 0 would end with status 0: only the menu is lost.
+      {"/dev/full, choice 0", "/dev/full", false, "0\n", "", full_disk},
+      // A dialogue that fails has its own message; the lost output is a
+      // second fault, with a message of its own.
+      {"/dev/full, input ends", "/dev/full", false, "1\n1 0 0\n", "",
+       read_failure("начальные координаты магнитного поля") + full_disk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions opts;
+    opts.stdout_file = c.file;
+    opts.stdout_closed = c.closed;
+    RunResult r = run(c.input, opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(zapis(), c.zapis);
+  }
+}
+
+TEST_F(Hostile, StoppedRunKeepsWholeLines) {
+  // Ctrl-C (SIGINT), SIGTERM, a closed terminal (SIGHUP) in the middle of a
+  // long run: the program ends by the signal, the console keeps the step
+  // count, and the file holds the first lines of the same run completed,
+  // each one whole.
+  const std::string input = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n100\n0.001\n";
+  RunResult ref = run(input);
+  ASSERT_EQ(ref.status, 0);
+  ASSERT_EQ(ref.out.substr(ref.out.size() - 7), "100001\n");
+  const std::string full = zapis();
+  const std::string path = dir_.file("Zapis.txt");
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    RunOptions opts;
+    opts.stop_signal = sig;
+    opts.stop_when = [&path] {
+      struct stat st;
+      return stat(path.c_str(), &st) == 0 && st.st_size > 20000;
+    };
+    RunResult r = run(input, opts);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.signal, sig);
+    EXPECT_EQ(r.out, ref.out);
+    EXPECT_EQ(r.err, "");
+    const std::string z = zapis();
+    EXPECT_GT(z.size(), 20000u);
+    EXPECT_LT(z.size(), full.size()) << "the run ended before the signal";
+    EXPECT_TRUE(whole_line_prefix(z, full));
+  }
 }
 
 }  // namespace
