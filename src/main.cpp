@@ -59,7 +59,6 @@ const char* const oshibka_sozdaniya =
 const char* const oshibka_zapisi = "Ошибка записи в файл «";
 const char* const oshibka_zapisi2 = ". Расчёт остановлен.";
 const char* const kavychka_dvoetochie = "»: ";
-const char* const oshibka_vyvoda = "Ошибка записи в стандартный вывод: ";
 }  // namespace tekst
 
 #ifdef _WIN32
@@ -283,6 +282,10 @@ int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err) {
 
 #ifndef POLE_NO_MAIN
 namespace {
+
+namespace tekst {
+const char* const oshibka_vyvoda = "Ошибка записи в стандартный вывод: ";
+}  // namespace tekst
 
 // Passes every output on to the stream's own buffer unchanged (stdio keeps
 // doing the buffering) and notes the error number of the first output that
