@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# The HTML viewer: the positions in the page, its error messages and exit
+# codes ("data"), and the page as headless Chromium opens it from file://
+# ("browser"): it renders without a console error, the path's colours and
+# the axes are in the screenshot, the labels and the legend are shown.
+#   view_test.sh data|browser POLE_BINARY SOURCE_DIR
+set -uo pipefail
+mode=$1
+pole=$(readlink -f "$2")
+src=$(readlink -f "$3")
+view=$src/tools/view-trajectory
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+fails=0
+passes=0
+fail() { echo "FAIL $*"; fails=$((fails + 1)); }
+pass() { passes=$((passes + 1)); }
+
+three=${THREEJS_DIR:-/usr/share/javascript/three}
+if [[ ! -r $three/three.min.js ]]; then
+  echo "three.js is not installed (Debian: libjs-three): viewer test skipped"
+  exit 77
+fi
+
+check() {  # check NAME EXPECTED_STATUS EXPECTED_OUTPUT_PART -- command...
+  local name=$1 want=$2 part=$3
+  shift 4
+  "$@" > out.txt 2> err.txt
+  local got=$?
+  if [[ $got -ne $want ]] || ! grep -qF -- "$part" err.txt out.txt; then
+    fail "$name: status $got (want $want), output:"; cat out.txt err.txt
+  else
+    pass
+  fi
+}
+
+# The content of the page's JSON element with the given id.
+json_of() {  # json_of ID HTML
+  awk -v id="$1" '
+    index($0, "<script type=\"application/json\" id=\"" id "\">") == 1 { on = 1; sub(/^[^>]*>/, "") }
+    on { if (sub(/<\/script>.*/, "")) { print; exit } print }' "$2"
+}
+if [[ $mode == data ]]; then
+  # Every example: the page holds the file's positions, in order, with the
+  # file's own digits.
+  for ex in gyration exb-drift point-orbit inverse-square; do
+    mkdir "$ex" && (cd "$ex" && "$pole" < "$src/examples/$ex.txt" > /dev/null)
+    lines=$(wc -l < "$ex/Zapis.txt")
+    check "$ex page" 0 "$ex.html: $lines positions" -- "$view" "$ex/Zapis.txt" -o "$ex.html"
+    if ! diff <(sed -e 's/^ *//' -e 's/  */,/g' "$ex/Zapis.txt") <(json_of positions "$ex.html" | tr -d '[]' | sed 's/,$//') > d.txt; then
+      fail "$ex: the page's positions are not the file's:"; head d.txt
+    elif [[ $(json_of skipped "$ex.html") != "[]" ]]; then
+      fail "$ex: lines left out: $(json_of skipped "$ex.html")"
+    else
+      pass
+    fi
+  done
+
+  # Spellings that are not JSON, and lines left out: the page holds the
+  # JSON spelling of each kept number, a zero with its sign.
+  printf '+1 .5 1.\n007 -0 1e-3\n1 nan 3\ninf 2 3\n1e400 0 0\n-.0 1e-400 2E+2\n4 5 6\r\n' > odd.txt
+  check "odd spellings" 0 "odd.html: 7 positions (3 not finite, left out)" -- "$view" odd.txt -o odd.html
+  printf '%s\n' 1,0.5,1 7,-0,1e-3 -0,1e-400,2E+2 4,5,6 > want.txt
+  if ! diff want.txt <(json_of positions odd.html | tr -d '[]' | sed 's/,$//') > d.txt; then
+    fail "odd spellings: positions differ:"; cat d.txt
+  elif [[ $(json_of skipped odd.html) != "[3,4,5]" ]]; then
+    fail "odd spellings: lines left out $(json_of skipped odd.html), want [3,4,5]"
+  else
+    pass
+  fi
+
+  # Self-contained: the library is inlined and nothing is loaded.
+  if grep -qiE '<(script|link|img|iframe)[^>]* (src|href)=' gyration.html; then
+    fail "the page loads something: $(grep -oiE '<(script|link|img|iframe)[^>]* (src|href)=[^>]*' gyration.html | head -3)"
+  elif ! grep -qF "$(head -c 200 "$three/three.min.js")" gyration.html; then
+    fail "three.js is not inlined"
+  else
+    pass
+  fi
+  # The file name in the title is HTML, not markup.
+  cp exb-drift/Zapis.txt 'a<b>&c.txt'
+  check "name in title" 0 "1432 positions" -- "$view" 'a<b>&c.txt' -o amp.html
+  grep -qF '<title>a&lt;b&gt;&amp;c.txt: 1432 positions</title>' amp.html || fail "title not escaped: $(grep -o '<title>.*</title>' amp.html)"
+
+  check "default names" 0 "trajectory.html: 2142 positions" -- bash -c "cd gyration && '$view'"
+  [[ -s gyration/trajectory.html ]] || fail "trajectory.html missing"
+  printf 'nan nan nan\n1 inf 2\n' > allnan.txt
+  check "no finite position" 1 "allnan.txt: no position with three finite coordinates" -- "$view" allnan.txt
+  check "missing file" 1 "missing.txt: no such file" -- "$view" missing.txt
+  : > empty.txt
+  check "empty file" 1 "empty.txt: the file is empty" -- "$view" empty.txt
+  printf '1 2 3\n4 5\n' > short.txt
+  check "two columns" 1 "not a trajectory file (line 2: expected three numbers)" -- "$view" short.txt
+  printf '1 2 3\n1,5 2 3\n' > comma.txt
+  check "not a number" 1 "line 2: not a number: 1,5" -- "$view" comma.txt
+  printf '\n\n' > blank.txt
+  check "blank lines" 1 "line 1: expected three numbers" -- "$view" blank.txt
+  mkdir adir
+  check "a folder" 1 "adir: not a readable file" -- "$view" adir
+  check "unwritable output" 1 "cannot be written" -- "$view" odd.txt -o nodir/x.html
+  [[ ! -e nodir ]] || fail "a folder was made for the output"
+  check "unknown option" 2 "unknown option -x" -- "$view" -x
+  check "two files" 2 "more than one trajectory file" -- "$view" odd.txt short.txt
+  check "-o without name" 2 "-o needs a file name" -- "$view" odd.txt -o
+  check "help" 0 "Usage: view-trajectory" -- "$view" --help
+  check "no three.js" 3 "apt-get install libjs-three" -- env THREEJS_DIR=/nonexistent "$view" odd.txt
+  check "no OrbitControls" 3 "apt-get install libjs-three" -- \
+    bash -c "mkdir lib && cp '$three/three.min.js' lib/ && THREEJS_DIR=lib '$view' odd.txt"
+
+  echo "$passes passed, $fails failed"
+  ((fails == 0))
+  exit
+fi
+
+# Browser: the examples, a file above the size where the path is thinned
+# out, and a browser without WebGL.
+for tool in chromium convert; do
+  if ! command -v $tool > /dev/null 2>&1; then
+    echo "$tool is not installed (Debian: chromium, imagemagick): browser test skipped"
+    exit 77
+  fi
+done
+browse() {  # browse NAME URL_FRAGMENT ARGS... : runs Chromium, log in NAME.log
+  local name=$1 frag=$2
+  shift 2
+  mkdir -p "profile-$name"
+  timeout 180 chromium --headless --no-sandbox --disable-gpu --enable-unsafe-swiftshader \
+    --disable-quic --no-first-run --disable-background-networking --disable-component-update \
+    --disable-sync --user-data-dir="$tmp/profile-$name" --enable-logging=stderr --v=0 \
+    --window-size=1200,800 --hide-scrollbars --virtual-time-budget=8000 "$@" \
+    "file://$tmp/$name.html$frag" 2> "$name.log"
+}
+# Console messages of the page; the software renderer's own driver notes
+# ("[.WebGL-...] GL Driver Message") are the browser's, not the page's.
+console_of() { grep -F ':CONSOLE' "$1" | grep -vF '"[.WebGL-' ; }
+
+examples=(gyration exb-drift point-orbit inverse-square)
+for ex in "${examples[@]}"; do
+  mkdir "$ex" && (cd "$ex" && "$pole" < "$src/examples/$ex.txt" > /dev/null)
+  "$view" "$ex/Zapis.txt" -o "$ex.html" > /dev/null || fail "$ex: no page"
+done
+# A helix of 250000 positions.
+LC_ALL=C awk 'BEGIN { for (i = 0; i < 250000; i++) printf "%.6g %.6g %.6g\n", cos(i / 500), sin(i / 500), i / 50000 }' > big.txt
+"$view" big.txt -o big.html > /dev/null || fail "big: no page"
+cp gyration.html nogl.html
+
+# Two browsers at a time: each spends most of its time waiting.
+run_one() {
+  local name=$1
+  case $name in
+    nogl) browse nogl "" --disable-webgl --dump-dom > nogl.dom ;;
+    *) browse "$name" "#view=3d&at=0.5" --dump-dom --screenshot="$tmp/$name.png" > "$name.dom" ;;
+  esac
+}
+names=("${examples[@]}" big nogl)
+for ((i = 0; i < ${#names[@]}; i += 2)); do
+  run_one "${names[i]}" &
+  ((i + 1 < ${#names[@]})) && run_one "${names[i + 1]}" &
+  wait
+done
+
+# Pixels of the screenshot within the canvas, within 24 of a colour in
+# each channel.
+near() {  # near PNG "X Y W H" #RRGGBB
+  local x y w h
+  read -r x y w h <<< "$2"
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 -format %c histogram:info:- |
+    awk -v c="$3" 'function h(s) { return index("0123456789abcdef", tolower(s)) - 1 }
+      function v(s, i) { return 16 * h(substr(s, i, 1)) + h(substr(s, i + 1, 1)) }
+      function abs(a) { return a < 0 ? -a : a }
+      BEGIN { r = v(c, 2); g = v(c, 4); b = v(c, 6) }
+      match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) { s = substr($0, RSTART, 7)
+        if (abs(v(s, 2) - r) <= 24 && abs(v(s, 4) - g) <= 24 && abs(v(s, 6) - b) <= 24) n += $1 + 0 }
+      END { print n + 0 }'
+}
+attr_of() { grep -o "$1=\"[^\"]*\"" "$2" | head -1 | cut -d'"' -f2; }
+shown() {  # shown DOM TEXT CLASS: a label with that text that is not hidden
+  grep -oE "<div class=\"lab $3\"[^>]*>$2</div>" "$1" | grep -qv 'display: none'
+}
+
+for name in "${examples[@]}" big; do
+  dom=$name.dom
+  status=$(attr_of data-status "$dom")
+  if [[ $status != rendered ]]; then
+    fail "$name: page status '$status'"; console_of "$name.log"; continue
+  fi
+  errors=$(console_of "$name.log")
+  [[ -z $errors ]] && pass || fail "$name: console: $errors"
+  if [[ $name == big ]]; then lines=$(wc -l < big.txt); else lines=$(wc -l < "$name/Zapis.txt"); fi
+  # The legend: the colour bar from the first step to the last.
+  if grep -qF -- "— step 1</div>" "$dom" && grep -qF -- "— step $lines</div>" "$dom"; then pass
+  else fail "$name: the colour bar is not labelled from step 1 to step $lines"; fi
+  # Labels on the view: the axis names, start and end.
+  for l in "X axis" "Y axis" "Z axis" "start mark" "end mark"; do
+    shown "$dom" "${l% *}" "${l#* }" && pass || fail "$name: label '${l% *}' not shown"
+  done
+  # The screenshot: the path's colours near both ends, and the axes.
+  canvas=$(attr_of data-canvas "$dom")
+  read -r c0 c1 <<< "$(attr_of data-path-colours "$dom")"
+  if [[ ! -s $name.png ]]; then
+    fail "$name: no screenshot"; continue
+  fi
+  for c in "$c0" "$c1" "#b8bac4"; do
+    count=$(near "$name.png" "$canvas" "$c")
+    ((count >= 15)) && pass || fail "$name: $count pixels of $c in the view ($canvas)"
+  done
+done
+note=$(grep -o '<p id="note">[^<]*' big.dom | cut -d'>' -f2)
+[[ $note == *"drawn through 200000 of the 250000 positions"* ]] && pass || fail "big: note '$note'"
+# A browser without WebGL: the page says so, on the page and in its status.
+status=$(attr_of data-status nogl.dom)
+if [[ $status == error* ]] && grep -q '<div id="error" style="display: block;">The view could not be shown' nogl.dom; then pass
+else fail "no WebGL: status '$status'"; fi
+
+echo "$passes passed, $fails failed"
+((fails == 0))
