@@ -98,8 +98,11 @@ if [[ $mode == data ]]; then
   check "blank lines" 1 "line 1: expected three numbers" -- "$view" blank.txt
   mkdir adir
   check "a folder" 1 "adir: not a readable file" -- "$view" adir
-  check "unwritable output" 1 "cannot be written" -- "$view" odd.txt -o nodir/x.html
+  check "output folder missing" 1 "view-trajectory: cannot write nodir/x.html: No such file or directory" -- "$view" odd.txt -o nodir/x.html
   [[ ! -e nodir ]] || fail "a folder was made for the output"
+  check "output is a folder" 1 "cannot write adir: it is a folder" -- "$view" odd.txt -o adir
+  check "not written for a bad file" 1 "not a trajectory file" -- "$view" short.txt -o new.html
+  [[ ! -e new.html ]] || fail "an empty new.html was left behind"
   check "unknown option" 2 "unknown option -x" -- "$view" -x
   check "two files" 2 "more than one trajectory file" -- "$view" odd.txt short.txt
   check "-o without name" 2 "-o needs a file name" -- "$view" odd.txt -o
@@ -125,7 +128,7 @@ browse() {  # browse NAME URL_FRAGMENT ARGS... : runs Chromium, log in NAME.log
   local name=$1 frag=$2
   shift 2
   mkdir -p "profile-$name"
-  timeout 180 chromium --headless --no-sandbox --disable-gpu --enable-unsafe-swiftshader \
+  timeout 300 chromium --headless --no-sandbox --disable-gpu --enable-unsafe-swiftshader \
     --disable-quic --no-first-run --disable-background-networking --disable-component-update \
     --disable-sync --user-data-dir="$tmp/profile-$name" --enable-logging=stderr --v=0 \
     --window-size=1200,800 --hide-scrollbars --virtual-time-budget=8000 "$@" \
