@@ -43,12 +43,13 @@ json_of() {  # json_of ID HTML
 }
 if [[ $mode == data ]]; then
   # Every example: the page holds the file's positions, in order, with the
-  # file's own digits.
+  # file's own digits; the last line, which repeats the one before, is not
+  # a position of its own.
   for ex in gyration exb-drift point-orbit inverse-square; do
     mkdir "$ex" && (cd "$ex" && "$pole" < "$src/examples/$ex.txt" > /dev/null)
-    lines=$(wc -l < "$ex/Zapis.txt")
-    check "$ex page" 0 "$ex.html: $lines positions" -- "$view" "$ex/Zapis.txt" -o "$ex.html"
-    if ! diff <(sed -e 's/^ *//' -e 's/  */,/g' "$ex/Zapis.txt") <(json_of positions "$ex.html" | tr -d '[]' | sed 's/,$//') > d.txt; then
+    steps=$(($(wc -l < "$ex/Zapis.txt") - 1))
+    check "$ex page" 0 "$ex.html: $steps positions, one per step" -- "$view" "$ex/Zapis.txt" -o "$ex.html"
+    if ! diff <(sed -e '$d' -e 's/^ *//' -e 's/  */,/g' "$ex/Zapis.txt") <(json_of positions "$ex.html" | tr -d '[]' | sed 's/,$//') > d.txt; then
       fail "$ex: the page's positions are not the file's:"; head d.txt
     elif [[ $(json_of skipped "$ex.html") != "[]" ]]; then
       fail "$ex: lines left out: $(json_of skipped "$ex.html")"
@@ -80,10 +81,16 @@ if [[ $mode == data ]]; then
   fi
   # The file name in the title is HTML, not markup.
   cp exb-drift/Zapis.txt 'a<b>&c.txt'
-  check "name in title" 0 "1432 positions" -- "$view" 'a<b>&c.txt' -o amp.html
-  grep -qF '<title>a&lt;b&gt;&amp;c.txt: 1432 positions</title>' amp.html || fail "title not escaped: $(grep -o '<title>.*</title>' amp.html)"
+  check "name in title" 0 "1431 positions" -- "$view" 'a<b>&c.txt' -o amp.html
+  grep -qF '<title>a&lt;b&gt;&amp;c.txt: 1431 positions, one per step</title>' amp.html || fail "title not escaped: $(grep -o '<title>.*</title>' amp.html)"
 
-  check "default names" 0 "trajectory.html: 2142 positions" -- bash -c "cd gyration && '$view'"
+  check "default names" 0 "trajectory.html: 2141 positions, one per step" -- bash -c "cd gyration && '$view'"
+  # Only a last line equal to the one before is the repeat.
+  printf '1 2 3\n1 2 3\n' > twice.txt
+  check "one position twice" 0 "twice.html: 1 position, one per step" -- "$view" twice.txt -o twice.html
+  printf '1 2 3\n1 2 3\n1 2 4\n' > norepeat.txt
+  check "no repeat at the end" 0 "norepeat.html: 3 positions" -- "$view" norepeat.txt -o norepeat.html
+  [[ $(json_of positions norepeat.html) == $'[1,2,3,\n1,2,3,\n1,2,4]' ]] || fail "norepeat: $(json_of positions norepeat.html)"
   [[ -s gyration/trajectory.html ]] || fail "trajectory.html missing"
   printf 'nan nan nan\n1 inf 2\n' > allnan.txt
   check "no finite position" 1 "allnan.txt: no position with three finite coordinates" -- "$view" allnan.txt
@@ -190,7 +197,8 @@ for name in "${examples[@]}" big; do
   fi
   errors=$(console_of "$name.log")
   [[ -z $errors ]] && pass || fail "$name: console: $errors"
-  if [[ $name == big ]]; then lines=$(wc -l < big.txt); else lines=$(wc -l < "$name/Zapis.txt"); fi
+  # Steps: every line of big.txt; an example's last line repeats the one before.
+  if [[ $name == big ]]; then lines=$(wc -l < big.txt); else lines=$(($(wc -l < "$name/Zapis.txt") - 1)); fi
   # The legend: the colour bar from the first step to the last.
   if grep -qF -- "— step 1</div>" "$dom" && grep -qF -- "— step $lines</div>" "$dom"; then pass
   else fail "$name: the colour bar is not labelled from step 1 to step $lines"; fi
