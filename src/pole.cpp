@@ -65,6 +65,15 @@ void commit(pole& p) {
   p.Z = p.Z_1;
 }
 
+// The progress hook, before every kProgressEvery-th step: a mask test of the
+// counter on every other step, nothing more.
+static_assert((pole::kProgressEvery & (pole::kProgressEvery - 1)) == 0,
+              "the progress test masks the counter");
+inline void report(const pole& p, std::int32_t done) {
+  if ((done & (pole::kProgressEvery - 1)) == 0 && p.progress != nullptr)
+    p.progress(p.progress_context, done);
+}
+
 }  // namespace
 
 std::int32_t step_count(double amountdouble) {
@@ -75,6 +84,8 @@ std::int32_t step_count(double amountdouble) {
     return static_cast<std::int32_t>(amountdouble);
   return INT32_MIN;
 }
+
+double amount_double(double time, double step) { return L(time) / step + 1; }
 
 pole::pole(double _E_x, double _E_y, double _E_z, double _V_x, double _V_y,
            double _V_z, double _B_x, double _B_y, double _B_z, double _X,
@@ -93,7 +104,7 @@ pole::pole(double _E_x, double _E_y, double _E_z, double _V_x, double _V_y,
   // The quotient and the sum in the extended format, one rounding on the
   // store: 0.3 / 0.1 + 1 is 3.9999999999999996 and gives 3 steps, while
   // 27.33 / 0.01 + 1 rounds to exactly 2734.
-  amountdouble = L(time) / step + 1;
+  amountdouble = amount_double(time, step);
   amount = step_count(amountdouble);
   // Flushed before the first step: a run that is stopped or killed keeps
   // the count on the console.
@@ -182,11 +193,15 @@ void pole::pole_stepennoe() {
 }
 
 void pole::odnorodnoe() {
-  for (std::int32_t i = 0; i < amount && oshibka == 0; ++i) shag();
+  for (std::int32_t i = 0; i < amount && oshibka == 0; ++i) {
+    report(*this, i);
+    shag();
+  }
 }
 
 void pole::standartnoe() {
   for (std::int32_t i = 0; i < amount && oshibka == 0; ++i) {
+    report(*this, i);
     // Exact equality: on the source point the field is undefined (0 / 0),
     // so the particle drifts.  A nan coordinate compares unequal.
     if (X == E_xo && Y == E_yo && Z == E_zo) {
@@ -200,6 +215,7 @@ void pole::standartnoe() {
 
 void pole::proizvolnoe() {
   for (std::int32_t i = 0; i < amount && oshibka == 0; ++i) {
+    report(*this, i);
     if ((X == E_xo && Y == E_yo && Z == E_zo) ||
         (X == B_xo && Y == B_yo && Z == B_zo)) {
       dreif();

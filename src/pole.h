@@ -85,7 +85,18 @@ class pole {
 
   // errno of the first append that failed; 0 while every append succeeded.
   int oshibka = 0;
+
+  // For a caller that shows how far a run has got: when set, each run calls
+  // it with the number of steps done before step 0, 4096, 8192, ... (a
+  // multiple of kProgressEvery), so the caller may look at the clock there
+  // and nowhere else.  Unset, it costs one test of the step counter.
+  static constexpr std::int32_t kProgressEvery = 4096;
+  void (*progress)(void* context, std::int32_t done) = nullptr;
+  void* progress_context = nullptr;
 };
+
+// time / step + 1 as the constructor forms it, before truncation.
+double amount_double(double time, double step);
 
 // The step count rule on its own: trunc(amountdouble) when it lies in the
 // 32-bit signed range, INT32_MIN otherwise (nan and infinities included).
