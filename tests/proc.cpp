@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 const char* const kUnset = "\x01unset";
 
@@ -57,10 +58,11 @@ bool file_exists(const std::string& path) {
 
 std::string pole_binary() { return POLE_BINARY; }
 
-RunResult run_program(const std::string& program, const std::string& cwd,
-                      const std::string& input,
-                      const std::map<std::string, std::string>& env,
-                      const RunOptions& options) {
+namespace {
+
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::string& cwd, const std::string& input,
+              const std::map<std::string, std::string>& env, const RunOptions& options) {
   // Standard input, output and error go through files in a folder of their
   // own: no pipe can fill up and block either side.
   TempDir io;
@@ -100,7 +102,12 @@ RunResult run_program(const std::string& program, const std::string& cwd,
       lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(options.fsize_limit);
       setrlimit(RLIMIT_FSIZE, &lim);
     }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
 
@@ -132,4 +139,18 @@ RunResult run_program(const std::string& program, const std::string& cwd,
   res.out = read_file(out_path);
   res.err = read_file(err_path);
   return res;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::string& cwd,
+                      const std::string& input,
+                      const std::map<std::string, std::string>& env,
+                      const RunOptions& options) {
+  return run(program, {}, cwd, input, env, options);
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const std::string& input) {
+  return run(program, args, cwd, input, {}, {});
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with all its
 // contents when the object goes.
@@ -67,6 +68,10 @@ RunResult run_program(const std::string& program, const std::string& cwd,
                       const std::string& input,
                       const std::map<std::string, std::string>& env = {},
                       const RunOptions& options = {});
+
+// The same with command-line arguments after the program's name.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const std::string& input);
 
 // The built program under test.
 std::string pole_binary();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "format.h"
@@ -354,6 +355,38 @@ TEST_F(Run, FailedAppendStopsTheRun) {
   b.rec.odnorodnoe();
   EXPECT_EQ(b.rec.oshibka, EISDIR);
   EXPECT_EQ(b.rec.X, 1.0);  // the run stopped after the first step
+}
+
+TEST_F(Run, ProgressHookSeesEveryFewThousandSteps) {
+  // 10000 steps: the hook sees the steps done before steps 0, 4096 and
+  // 8192, in every model, and the run is the same as without it.
+  struct Seen {
+    std::vector<std::int32_t> done;
+    static void note(void* self, std::int32_t d) { static_cast<Seen*>(self)->done.push_back(d); }
+  };
+  void (pole::*const models[])() = {&pole::odnorodnoe, &pole::standartnoe, &pole::proizvolnoe};
+  for (auto model : models) {
+    Inputs in;
+    in.V[0] = 1;
+    in.B[2] = 1;
+    in.P[0] = 1;
+    in.Bo[2] = 5;
+    in.a = in.b = in.c = in.d = in.e = in.f = -2;
+    in.time = 9999;
+    Built hooked(in);
+    Seen seen;
+    hooked.rec.progress = &Seen::note;
+    hooked.rec.progress_context = &seen;
+    (hooked.rec.*model)();
+    EXPECT_EQ(seen.done, (std::vector<std::int32_t>{0, 4096, 8192}));
+    const std::string with = zapis();
+    ASSERT_EQ(std::remove(kZapis), 0);
+    Built plain(in);
+    (plain.rec.*model)();
+    EXPECT_EQ(zapis(), with);
+    EXPECT_EQ(plain.rec.X, hooked.rec.X);
+    ASSERT_EQ(std::remove(kZapis), 0);
+  }
 }
 
 }  // namespace

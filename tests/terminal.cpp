@@ -1,0 +1,138 @@
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "proc.h"
+
+namespace {
+
+double now_s() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+Terminal::Terminal(const std::string& cwd, const std::vector<std::string>& args,
+                   const std::string& input_file) {
+  int slave = -1;
+  struct winsize ws = {};
+  ws.ws_row = 24;
+  ws.ws_col = 120;
+  if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0)
+    throw std::runtime_error("openpty failed");
+  struct termios t;
+  tcgetattr(slave, &t);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  tcsetattr(slave, TCSANOW, &t);
+
+  std::vector<std::string> argv_s{pole_binary()};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    close(master_);
+    // The dispositions and the signal mask a shell gives a program it starts.
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A session of its own with the terminal as its controlling terminal,
+    // and 0, 1, 2 on it, as a shell would start it.
+    if (login_tty(slave) != 0) _exit(126);
+    if (!input_file.empty()) {
+      int in = open(input_file.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0) _exit(126);
+      close(in);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(slave);
+}
+
+Terminal::~Terminal() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool Terminal::read_some(double timeout_s) {
+  if (closed_) return false;
+  struct pollfd p = {master_, POLLIN, 0};
+  int r = poll(&p, 1, static_cast<int>(timeout_s * 1000));
+  if (r < 0 && errno == EINTR) return true;
+  if (r <= 0) return true;
+  char buf[65536];
+  ssize_t n = read(master_, buf, sizeof buf);
+  // Linux answers EIO once the last descriptor of the program's side is
+  // closed and everything written before has been read.
+  if (n <= 0) {
+    closed_ = true;
+    return false;
+  }
+  screen_.append(buf, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool Terminal::expect(const std::string& text, double timeout_s) {
+  const double end = now_s() + timeout_s;
+  for (;;) {
+    const std::size_t at = screen_.find(text, seen_);
+    if (at != std::string::npos) {
+      seen_ = at + text.size();
+      return true;
+    }
+    const double left = end - now_s();
+    if (left <= 0 || !read_some(left < 0.1 ? left : 0.1)) return false;
+  }
+}
+
+void Terminal::type(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(master_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error("write to the terminal failed");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+int Terminal::finish(double timeout_s) {
+  const double end = now_s() + timeout_s;
+  while (now_s() < end && read_some(0.1)) {
+  }
+  int status = 0;
+  pid_t w = 0;
+  while (now_s() < end && (w = waitpid(pid_, &status, WNOHANG)) == 0) usleep(2000);
+  if (w != pid_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return -1;
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

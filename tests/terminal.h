@@ -1,0 +1,58 @@
+// The built program at a pseudo-terminal, driven as a person at the
+// keyboard would: wait until the screen shows a text, type a line, and so
+// on, each wait bounded so that a test cannot hang.
+//
+// The terminal is an ordinary one (canonical input, Ctrl-D ends input),
+// except that it does not echo what is typed and does not turn "\n" into
+// "\r\n": the screen then holds exactly the bytes the program wrote to
+// standard output and standard error, in the order they came.
+//
+//   Terminal t(dir.path());
+//   ASSERT_TRUE(t.expect("3) Произвольное.\n"));
+//   t.type("1\n");
+//   ...
+//   EXPECT_EQ(t.finish(), 0);
+//   EXPECT_EQ(t.screen(), expected);
+#ifndef POLE_TESTS_TERMINAL_H
+#define POLE_TESTS_TERMINAL_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class Terminal {
+ public:
+  // Starts the program in folder cwd with the arguments args, standard
+  // output and error on the terminal, standard input on the terminal or,
+  // when input_file is given, read from that file.
+  explicit Terminal(const std::string& cwd, const std::vector<std::string>& args = {},
+                    const std::string& input_file = "");
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Reads until text appears after everything expected so far; false when
+  // it has not appeared after timeout_s seconds or the program has ended.
+  bool expect(const std::string& text, double timeout_s = 30);
+  // Types text at the keyboard ("\x04" is Ctrl-D).
+  void type(const std::string& text);
+  // Reads until the program has ended and returns its exit status, or -1
+  // when it was killed (by a signal or after timeout_s seconds).
+  int finish(double timeout_s = 60);
+
+  const std::string& screen() const { return screen_; }
+
+ private:
+  // Reads what is there within timeout_s; false once the program's side
+  // of the terminal is closed.
+  bool read_some(double timeout_s);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool closed_ = false;
+  std::string screen_;
+  std::size_t seen_ = 0;  // end of the last text expected
+};
+
+#endif
