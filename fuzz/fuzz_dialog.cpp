@@ -3,9 +3,12 @@
 // trajectory in a scratch folder.  A file size limit bounds every run: the
 // append that reaches it fails and the run stops, as on a full disk.
 //
-// Checked on every input, besides what the sanitizers check: the exit
-// status is 0 or 1, a status of 0 comes with nothing on standard error, and
-// a status of 1 with exactly one message line.
+// Every input runs twice: read as piped input and read as typed at a
+// terminal (answers asked again after a hint).  Checked besides what the
+// sanitizers check: the exit status is 0 or 1; piped, a status of 0 comes
+// with nothing on standard error and a status of 1 with exactly one message
+// line; typed, standard error holds whole lines only, and a status of 1
+// ends it with the message.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -19,6 +22,8 @@
 
 // The program's entry on given streams (main.cpp).
 int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err);
+int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
+                bool err_terminal);
 
 #include <fcntl.h>
 
@@ -45,21 +50,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string input(reinterpret_cast<const char*>(data), size);
   // The program's main(), which ignores SIGXFSZ, is not part of this
   // target, and libFuzzer installs a handler of its own for SIGXFSZ after
   // start-up: ignored here, so that the limit makes the write fail instead
   // of ending the fuzzer.
   static const bool ignored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)ignored;
-  std::ostringstream out, err;
-  if (fchdir(g_scratch) != 0) std::abort();
-  const int status = pole_dialog(in, out, err);
-  if (fchdir(g_home) != 0) std::abort();
-  const std::string e = err.str();
-  if (status != 0 && status != 1) std::abort();
-  if (status == 0 && !e.empty()) std::abort();
-  if (status == 1 && (e.empty() || e.find('\n') != e.size() - 1)) std::abort();
-  std::cout.clear();
+  for (const bool typed : {false, true}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    if (fchdir(g_scratch) != 0) std::abort();
+    const int status = pole_dialog(in, out, err, typed, false);
+    if (fchdir(g_home) != 0) std::abort();
+    const std::string e = err.str();
+    if (status != 0 && status != 1) std::abort();
+    if (!typed) {
+      if (status == 0 && !e.empty()) std::abort();
+      if (status == 1 && (e.empty() || e.find('\n') != e.size() - 1)) std::abort();
+    } else {
+      if (!e.empty() && e.back() != '\n') std::abort();
+      if (status == 1 && e.rfind("Ошибка") == std::string::npos) std::abort();
+    }
+    std::cout.clear();
+  }
   return 0;
 }

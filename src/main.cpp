@@ -542,25 +542,6 @@ int dialog::proizvolnoe() {
   return finish(proiz);
 }
 
-// --help, --version or a refusal; the trajectory file is not touched.
-int command_line(int argc, char** argv) {
-  const std::string arg = argv[1];
-  if (argc == 2 && (arg == "--help" || arg == "-h")) {
-    put(std::cout, tekst::spravka);
-    std::cout << std::flush;
-    return std::cout ? 0 : 1;
-  }
-  if (argc == 2 && arg == "--version") {
-    std::cout << "pole " << POLE_VERSION << std::endl;
-    return std::cout ? 0 : 1;
-  }
-  const bool known = arg == "--help" || arg == "-h" || arg == "--version";
-  put(std::cerr, tekst::neizvestnyi);
-  std::cerr << argv[known ? 2 : 1];
-  put(std::cerr, tekst::neizvestnyi2);
-  std::cerr << std::endl;
-  return 2;
-}
 
 }  // namespace
 
@@ -577,6 +558,27 @@ int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typ
                 bool err_terminal) {
   dialog dlg(in, out, err, typed, err_terminal);
   return dlg.run();
+}
+
+// The arguments of a start with any: --help, --version or a refusal; the
+// trajectory file is not touched.
+int pole_command_line(int argc, char** argv) {
+  const std::string arg = argv[1];
+  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+    put(std::cout, tekst::spravka);
+    std::cout << std::flush;
+    return std::cout ? 0 : 1;
+  }
+  if (argc == 2 && arg == "--version") {
+    std::cout << "pole " << POLE_VERSION << std::endl;
+    return std::cout ? 0 : 1;
+  }
+  const bool known = arg == "--help" || arg == "-h" || arg == "--version";
+  put(std::cerr, tekst::neizvestnyi);
+  std::cerr << argv[known ? 2 : 1];
+  put(std::cerr, tekst::neizvestnyi2);
+  std::cerr << std::endl;
+  return 2;
 }
 
 #ifndef POLE_NO_MAIN
@@ -634,7 +636,7 @@ class noted_output : public std::streambuf {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return command_line(argc, argv);
+  if (argc > 1) return pole_command_line(argc, argv);
 #ifdef SIGXFSZ
   // Past a file size limit (ulimit -f) the append then fails with EFBIG and
   // ends the run with a message, instead of the signal killing the program
