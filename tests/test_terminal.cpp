@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,19 @@ TEST_F(AtTerminal, AnswersFromAFileKeepTheirRules) {
     EXPECT_EQ(t.finish(), 0);
     EXPECT_EQ(t.screen(), clean.out + lines_held("3 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
+  }
+  // The line count in the words of its number; a run of no step (time
+  // below zero, which a file may give) still leaves the final line.
+  const std::pair<const char*, const char*> counts[] = {{"19", "21 строка"}, {"-5", "1 строка"}};
+  for (const auto& [time, held] : counts) {
+    std::vector<std::string> answers = kUniform;
+    answers[5] = time;
+    const Clean other = piped(answers);
+    write_file(dir_.file("answers.txt"), joined(answers));
+    Terminal t(dir_.path(), {}, dir_.file("answers.txt"));
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_EQ(t.screen(), other.out + lines_held(held));
+    EXPECT_EQ(zapis(), other.zapis);
   }
   // A word at the menu still ends the program quietly.
   write_file(dir_.file("answers.txt"), "abc\n1\n");
