@@ -32,7 +32,9 @@
 #include "answers.h"
 #include "append.h"
 #include "format.h"
+#include "konsol.h"
 #include "pole.h"
+#include "x87.h"
 
 #ifndef POLE_VERSION
 #define POLE_VERSION "unknown"
@@ -40,7 +42,8 @@
 
 namespace {
 
-// Every text of the program, in UTF-8; written as Windows-1251 on Windows.
+// Every text of the program, in UTF-8; konsol_write() writes them as the
+// platform's console expects.
 namespace tekst {
 const char* const menu = "Выберете поле, в которое вы хотите поместить частицу: ";
 const char* const menu1 = "1) Однородное;";
@@ -140,38 +143,7 @@ const char* const neizvestnyi = "pole: неизвестный аргумент �
 const char* const neizvestnyi2 = "». Справка: pole --help";
 }  // namespace tekst
 
-#ifdef _WIN32
-// UTF-8 to Windows-1251 for the few characters the texts use: Cyrillic
-// letters, Ё/ё and the guillemets; anything else is ASCII and passes as it is.
-std::string to_cp1251(const char* s) {
-  std::string out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p != 0) {
-    if (*p < 0x80) {
-      out += static_cast<char>(*p++);
-      continue;
-    }
-    unsigned cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-    p += 2;
-    unsigned char c = '?';
-    if (cp >= 0x410 && cp <= 0x44F) c = static_cast<unsigned char>(cp - 0x410 + 0xC0);
-    else if (cp == 0x401) c = 0xA8;
-    else if (cp == 0x451) c = 0xB8;
-    else if (cp == 0xAB) c = 0xAB;
-    else if (cp == 0xBB) c = 0xBB;
-    out += static_cast<char>(c);
-  }
-  return out;
-}
-#endif
-
-void put(std::ostream& out, const char* text) {
-#ifdef _WIN32
-  out << to_cp1251(text);
-#else
-  out << text;
-#endif
-}
+void put(std::ostream& out, const char* text) { konsol_write(out, text); }
 
 // "1 строка", "2 строки", "5 строк", "21 строка", "11 строк".
 const char* lines_word(long long n) {
@@ -636,6 +608,8 @@ class noted_output : public std::streambuf {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A Windows process may start with the x87 set to 53 bits.
+  x87_mend();
   if (argc > 1) return pole_command_line(argc, argv);
 #ifdef SIGXFSZ
   // Past a file size limit (ulimit -f) the append then fails with EFBIG and

@@ -1,0 +1,108 @@
+#include "konsol.h"
+
+#include <cstdint>
+#include <iostream>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace {
+
+// Windows-1251 bytes 0x80 to 0xBF and the code point each stands for
+// (0x98 is unassigned); 0xC0 to 0xFF are U+0410 to U+044F, А to я.
+const char16_t kHigh[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+
+char cp1251_byte(std::uint32_t cp) {
+  if (cp < 0x80) return static_cast<char>(cp);
+  if (cp >= 0x410 && cp <= 0x44F) return static_cast<char>(cp - 0x410 + 0xC0);
+  for (int i = 0; i < 64; ++i)
+    if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+// Decodes one UTF-8 sequence at p, advancing p past it; a malformed,
+// cut-off or overlong sequence yields 0xFFFD and skips its first byte only.
+std::uint32_t next_code_point(const unsigned char*& p) {
+  const unsigned char b = *p;
+  int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3
+                       : (b & 0xF8) == 0xF0   ? 4 : 0;
+  if (len == 0) {
+    ++p;
+    return 0xFFFD;
+  }
+  std::uint32_t cp = len == 1 ? b : b & (0x7Fu >> len);
+  for (int i = 1; i < len; ++i) {
+    if ((p[i] & 0xC0) != 0x80) {
+      ++p;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (p[i] & 0x3Fu);
+  }
+  static const std::uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[len]) {
+    ++p;
+    return 0xFFFD;
+  }
+  p += len;
+  return cp;
+}
+
+#ifdef _WIN32
+// The console behind std::cout or std::cerr, or nullptr when the stream is
+// another one or its handle is redirected.
+HANDLE console_of(const std::ostream& out) {
+  DWORD which;
+  if (&out == &std::cout)
+    which = STD_OUTPUT_HANDLE;
+  else if (&out == &std::cerr)
+    which = STD_ERROR_HANDLE;
+  else
+    return nullptr;
+  HANDLE h = GetStdHandle(which);
+  DWORD mode;
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode))
+    return nullptr;
+  return h;
+}
+
+// The text in UTF-16 through the console; false when that did not work.
+bool write_console(HANDLE h, std::ostream& out, const char* utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  if (n <= 1) return n == 1;  // an empty text: nothing to write
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], n);
+  out.flush();
+  DWORD done = 0;
+  return WriteConsoleW(h, wide.data(), static_cast<DWORD>(n - 1), &done, nullptr) != 0;
+}
+#endif
+
+}  // namespace
+
+std::string to_cp1251(const char* utf8) {
+  std::string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) out += cp1251_byte(next_code_point(p));
+  return out;
+}
+
+void konsol_write(std::ostream& out, const char* utf8) {
+#ifdef _WIN32
+  if (HANDLE h = console_of(out))
+    if (write_console(h, out, utf8)) return;
+  out << to_cp1251(utf8);
+#else
+  out << utf8;
+#endif
+}

@@ -1,0 +1,38 @@
+// The console of a platform: how the program's texts, kept in UTF-8 in the
+// sources, reach standard output and standard error.
+//
+// On POSIX systems the UTF-8 bytes go to the stream as they are: that is
+// what a terminal expects.
+//
+// On Windows a text goes one of two ways:
+//   - when the stream is std::cout or std::cerr and its handle is a console
+//     (GetConsoleMode succeeds on it), the text is written with
+//     WriteConsoleW in UTF-16, so that it reads right whatever the
+//     console's code page is (866 on Russian Windows, 437 elsewhere); the
+//     stream is flushed first, so the text keeps its place among the
+//     numbers and line ends written through the stream;
+//   - otherwise (redirected to a file or a pipe, or any other stream) the
+//     stream receives the text's Windows-1251 bytes.
+// Numbers and line ends are ASCII and the caller writes them through the
+// stream either way; answers are read as always.
+//
+//   konsol_write(std::cout, "Введите время: ");
+//     Linux:                   the UTF-8 bytes D0 92 D0 B2 ...
+//     Windows, redirected:     C2 E2 E5 E4 E8 F2 E5 20 E2 F0 E5 EC FF 3A 20
+//     Windows, console:        WriteConsoleW(L"Введите время: ")
+#ifndef POLE_KONSOL_H
+#define POLE_KONSOL_H
+
+#include <iosfwd>
+#include <string>
+
+// Writes the UTF-8 text to out as described above.
+void konsol_write(std::ostream& out, const char* utf8);
+
+// The Windows-1251 form of a UTF-8 text: ASCII as it is, the Cyrillic
+// letters and the other characters of the code page as their byte, any
+// other character (or a malformed sequence) as one '?'.
+//   to_cp1251("Ёж «1»") == "\xA8\xE6 \xAB" "1\xBB"
+std::string to_cp1251(const char* utf8);
+
+#endif
