@@ -376,3 +376,183 @@ ext80 sqrt(ext80 x) {
   }
   return make(false, be, s);
 }
+
+namespace {
+
+// a * b as 256 bits: the high and the low 128.
+void mul128(U128 a, U128 b, U128* hi, U128* lo) {
+  const U128 ll = mul64(a.lo, b.lo), lh = mul64(a.lo, b.hi);
+  const U128 hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
+  // Column sums of the middle 64-bit words, with their carries.
+  U128 mid = add({0, ll.hi}, {0, lh.lo});
+  mid = add(mid, {0, hl.lo});
+  *lo = {mid.lo, ll.lo};
+  U128 top = add(hh, {0, lh.hi});
+  top = add(top, {0, hl.hi});
+  *hi = add(top, {0, mid.hi});
+}
+
+U128 mulhi128(U128 a, U128 b) {
+  U128 hi, lo;
+  mul128(a, b, &hi, &lo);
+  return hi;
+}
+
+// a / k for a small k, in 32-bit digits.
+U128 div_small(U128 a, u64 k) {
+  const u64 d[4] = {a.hi >> 32, a.hi & 0xFFFFFFFFu, a.lo >> 32, a.lo & 0xFFFFFFFFu};
+  u64 q[4], r = 0;
+  for (int i = 0; i < 4; ++i) {
+    const u64 n = (r << 32) | d[i];
+    q[i] = n / k;
+    r = n % k;
+  }
+  return {(q[0] << 32) | q[1], (q[2] << 32) | q[3]};
+}
+
+// log2(sig / 2^63) in [0, 1) as a 128-bit binary fraction, by repeated
+// squaring: z in [1, 2) squared is in [1, 4); when it reaches 2 the next
+// bit of the logarithm is 1 and z is halved.  Each step truncates z to 127
+// bits, which moves the result by less than 2^-126 in all.
+U128 log2_fraction(u64 sig) {
+  U128 z = {sig, 0};  // z / 2^127
+  U128 f = {0, 0};
+  for (int i = 127; i >= 0; --i) {
+    U128 hi, lo;
+    mul128(z, z, &hi, &lo);  // z^2 / 2^254
+    if (hi.hi & kTop) {
+      z = hi;
+      if (i >= 64) f.hi |= 1ull << (i - 64);
+      else f.lo |= 1ull << i;
+    } else {
+      z = {(hi.hi << 1) | (hi.lo >> 63), (hi.lo << 1) | (lo.hi >> 63)};
+    }
+  }
+  return f;
+}
+
+// 2^f for a 128-bit binary fraction f, as a / 2^126 in [1, 2): e^(f ln 2)
+// by its Taylor series to the 30th power, whose remainder is below 2^-120.
+U128 exp2_fraction(U128 f) {
+  const U128 kLn2 = {0xb17217f7d1cf79abull, 0xc9e3b39803f2f6afull};  // ln 2 * 2^128
+  const U128 x = mulhi128(f, kLn2);  // f ln 2 / 2^128
+  const U128 one = {1ull << 62, 0};  // 1 as a / 2^126
+  U128 acc = one;
+  for (u64 k = 30; k >= 1; --k) acc = add(one, div_small(mulhi128(x, acc), k));
+  return acc;
+}
+
+bool is_integer(const Parts& y) {
+  if (y.kind != kFinite) return y.kind == kZero;
+  if (y.e >= 63) return true;
+  if (y.e < 0) return false;
+  return (y.sig << (y.e + 1)) == 0;
+}
+
+bool is_odd_integer(const Parts& y) {
+  if (y.kind != kFinite || y.e < 0 || y.e > 63 || !is_integer(y)) return false;
+  return ((y.sig >> (63 - y.e)) & 1) != 0;
+}
+
+}  // namespace
+
+ext80 pow(ext80 x, ext80 y) {
+  const Parts a = unpack(x), b = unpack(y);
+  const ext80 one = make(false, kBias, kTop);
+  // The special values, in the order of the C library's rules.
+  if (b.kind == kZero) return one;
+  if (a.kind == kFinite && !a.neg && a.e == 0 && a.sig == kTop) return one;
+  if (a.kind == kNan || b.kind == kNan) return propagate(x, y);
+  const bool abs_one = a.kind == kFinite && a.e == 0 && a.sig == kTop;
+  if (b.kind == kInf) {
+    if (abs_one) return one;
+    const bool below_one = a.kind == kZero || (a.kind == kFinite && a.e < 0);
+    return below_one == b.neg ? inf(false) : zero(false);
+  }
+  const bool odd = is_odd_integer(b);
+  if (a.kind == kZero) return b.neg ? inf(a.neg && odd) : zero(a.neg && odd);
+  if (a.kind == kInf) return b.neg ? zero(a.neg && odd) : inf(a.neg && odd);
+  if (a.neg && !is_integer(b)) return indefinite();
+  const bool neg = a.neg && odd;
+
+  // |x|^y = 2^t with t = y log2|x|.  log2|x| = e + frac, as its magnitude
+  // I + G / 2^128 and a sign.
+  const U128 frac = log2_fraction(a.sig);
+  bool log_neg = false;
+  u64 I;
+  U128 G;
+  if (a.e >= 0) {
+    I = static_cast<u64>(a.e);
+    G = frac;
+  } else {
+    log_neg = true;
+    if (frac.hi == 0 && frac.lo == 0) {
+      I = static_cast<u64>(-a.e);
+      G = frac;
+    } else {
+      I = static_cast<u64>(-a.e - 1);
+      G = sub({~0ull, ~0ull}, frac);  // 2^128 - frac, less the last unit
+      G = add(G, {0, 1});
+    }
+  }
+  // W = sig_y * (I * 2^128 + G) in four 64-bit words, low first; then
+  // |t| * 2^128 = W * 2^(e_y - 63).
+  u64 w[4];
+  {
+    const U128 p0 = mul64(b.sig, G.lo), p1 = mul64(b.sig, G.hi), p2 = mul64(b.sig, I);
+    w[0] = p0.lo;
+    U128 s = add({0, p0.hi}, {0, p1.lo});
+    w[1] = s.lo;
+    s = add({0, s.hi}, add({0, p1.hi}, {0, p2.lo}));
+    w[2] = s.lo;
+    w[3] = s.hi + p2.hi;
+  }
+  int bitlen = 0;
+  for (int i = 3; i >= 0; --i) {
+    if (w[i] != 0) {
+      bitlen = 64 * i + 64 - clz64(w[i]);
+      break;
+    }
+  }
+  if (bitlen == 0) return neg ? -one : one;
+  const bool t_neg = log_neg != b.neg;
+  const int sh = b.e - 63;
+  if (bitlen + sh - 128 > 15) return t_neg ? zero(neg) : inf(neg);  // |t| >= 2^15
+  // Shift W by sh into n (the integer part of |t|) and F (its fraction).
+  u64 n;
+  U128 F;
+  {
+    u64 v[4] = {w[0], w[1], w[2], w[3]};
+    if (sh > 0) {  // bitlen + sh <= 143: nothing leaves the top word
+      const int words = sh / 64, bits_ = sh % 64;
+      u64 r[4] = {0, 0, 0, 0};
+      for (int i = 3; i >= words; --i) {
+        r[i] = v[i - words] << bits_;
+        if (bits_ && i - words - 1 >= 0) r[i] |= v[i - words - 1] >> (64 - bits_);
+      }
+      for (int i = 0; i < 4; ++i) v[i] = r[i];
+    } else if (sh < 0) {
+      const int s = -sh;
+      const int words = s / 64, bits_ = s % 64;
+      u64 r[4] = {0, 0, 0, 0};
+      for (int i = 0; i + words < 4; ++i) {
+        r[i] = v[i + words] >> bits_;
+        if (bits_ && i + words + 1 < 4) r[i] |= v[i + words + 1] << (64 - bits_);
+      }
+      for (int i = 0; i < 4; ++i) v[i] = r[i];
+    }
+    n = v[2];
+    F = {v[1], v[0]};
+  }
+  // 2^t = 2^frac * 2^int with frac in [0, 1).
+  long long k = static_cast<long long>(n);
+  if (t_neg) {
+    k = -k;
+    if (F.hi != 0 || F.lo != 0) {
+      --k;
+      F = add(sub({~0ull, ~0ull}, F), {0, 1});
+    }
+  }
+  const U128 m = exp2_fraction(F);  // m / 2^126 = m / 2^127 * 2
+  return round_pack(neg, static_cast<int>(k) + 1, m);
+}

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "append.h"
+#include "extended.h"
 #include "format.h"
 
 const double q = -1.6;
@@ -22,8 +23,10 @@ namespace {
 // expression is evaluated in long double; the assignment to a double field
 // is the one rounding.  Keep that shape when touching a formula: a product
 // formed in double first would change the last bits, and the step count.
-using ext = long double;
-constexpr ext L(double v) { return v; }
+// ext is the x87 long double where the compiler has it, else the software
+// type with the same bits (extended.h).
+using extended::ext;
+using extended::L;
 
 // sqrt of a sum of three squares: the sum is formed in the extended format
 // and rounded to double, the root of that double is taken in the extended
@@ -33,14 +36,14 @@ ext distance(double x, double y, double z, double xo, double yo, double zo) {
   ext dy = L(y) - yo;
   ext dz = L(z) - zo;
   double sum = dx * dx + dy * dy + dz * dz;
-  return std::sqrt(L(sum));
+  return extended::root(L(sum));
 }
 
 // The power-law factor r^(n-1): the exponent n - 1 is rounded to double
 // first, the power is taken in the extended format.
 ext power(double r, double n) {
   double n1 = L(n) - 1;
-  return std::pow(L(r), L(n1));
+  return extended::power(L(r), n1);
 }
 
 // The displacement times the field coefficient, rounded to double.

@@ -1,0 +1,66 @@
+// The extended format the formulas are evaluated in, and the three
+// functions they need beyond + - * /.
+//
+// Where long double is the x87 80-bit format (g++ and clang on x86) it is
+// used directly; everywhere else, or with POLE_SOFT_EXTENDED defined, the
+// software type ext80, which gives the same bits.  Either way:
+//   ext      the type;
+//   L(v)     a double widened exactly, to start a formula in ext;
+//   root(v)  the correctly rounded square root;
+//   power(r, y)  r^y, see below.
+// Example: double n = L(27.33) / 0.01 + 1;  // 2734, in both builds
+#ifndef POLE_EXTENDED_H
+#define POLE_EXTENDED_H
+
+#include <cfloat>
+#include <cmath>
+
+#if !defined(POLE_SOFT_EXTENDED) && LDBL_MANT_DIG == 64 && \
+    (defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86))
+#define POLE_NATIVE_EXTENDED 1
+#else
+#include "ext80.h"
+#endif
+
+namespace extended {
+
+#ifdef POLE_NATIVE_EXTENDED
+using ext = long double;
+constexpr ext L(double v) { return v; }
+inline ext root(ext v) { return std::sqrt(v); }
+inline ext general_power(ext r, ext y) { return std::pow(r, y); }
+#else
+using ext = ext80;
+inline ext L(double v) { return ext80(v); }
+inline ext root(ext v) { return sqrt(v); }
+inline ext general_power(ext r, ext y) { return pow(r, y); }
+#endif
+
+// r^k for an integer |k| <= 3 as the C library's powl computes it on the
+// x87: the reciprocal first when k < 0, then square and multiply, each
+// product rounded to the extended format.  k = 0 gives 1 for every r.
+inline ext small_power(ext r, int k) {
+  const ext one = L(1);
+  const ext base = k < 0 ? one / r : r;
+  switch (k < 0 ? -k : k) {
+    case 0: return one;
+    case 1: return base;
+    case 2: return base * base;
+    default: return base * base * base;
+  }
+}
+
+// r^y in the extended format.  An integer exponent from -3 to 3 (a field
+// falling off as r^-2 to r^4) takes the short path above, bit for bit what
+// the library gives and without its cost; any other exponent the library's
+// pow, or in the software type its own, correctly rounded in all but rare
+// cases and always within one unit in the last place.
+inline ext power(ext r, double y) {
+  if (y >= -3 && y <= 3 && y == static_cast<double>(static_cast<int>(y)))
+    return small_power(r, static_cast<int>(y));
+  return general_power(r, L(y));
+}
+
+}  // namespace extended
+
+#endif
