@@ -1,0 +1,255 @@
+// The software extended type against worked values, against the machine's
+// x87 unit where there is one and against Boost.Multiprecision's binary
+// floating point, and the power function against the library's pow.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "ext80.h"
+#include "ext80_cases.h"
+#include "extended.h"
+#include "x87_reference.h"
+
+#ifdef POLE_HAVE_BOOST
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#endif
+
+namespace {
+
+using ext80_cases::Op;
+
+std::string hex(ext80 x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04x:%016" PRIx64, x.se, x.sig);
+  return buf;
+}
+
+std::uint64_t bits_of(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+ext80 soft(Op op, ext80 a, ext80 b) {
+  switch (op) {
+    case Op::kAdd: return a + b;
+    case Op::kSub: return a - b;
+    case Op::kMul: return a * b;
+    case Op::kDiv: return a / b;
+    case Op::kSqrt: return sqrt(a);
+    default: return a;
+  }
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+TEST(Ext80, WorkedValues) {
+  // The step counts of the program: one rounding on the store.
+  EXPECT_EQ(static_cast<double>(ext80(27.33) / 0.01 + 1), 2734.0);
+  EXPECT_EQ(static_cast<double>(ext80(0.3) / 0.1 + 1), 3.9999999999999996);
+  // Exact bit patterns, worked by hand: 1/3 is 0xAAAA...AB * 2^-65, 2/3
+  // rounds its last ...AA up; sqrt(2) is 0xB504F333F9DE6484 * 2^-63.
+  struct Case {
+    ext80 got;
+    const char* want;
+  };
+  const Case cases[] = {
+      {ext80(1.0) / 3.0, "3ffd:aaaaaaaaaaaaaaab"},
+      {ext80(2.0) / 3.0, "3ffe:aaaaaaaaaaaaaaab"},
+      {sqrt(ext80(2.0)), "3fff:b504f333f9de6484"},
+      {ext80(1.0) + ext80::from_bits(0x3FFF - 64, 1ull << 63), "3fff:8000000000000000"},  // tie to even
+      {ext80(1.0) + ext80::from_bits(0x3FFF - 63, 3ull << 62), "3fff:8000000000000002"},  // tie, up
+      {ext80(kInf) - kInf, "ffff:c000000000000000"},  // the x87's default nan
+      {ext80(0.0) * kInf, "ffff:c000000000000000"},
+      {sqrt(ext80(-1.0)), "ffff:c000000000000000"},
+      {sqrt(ext80(-0.0)), "8000:0000000000000000"},
+      {ext80(1.0) / -0.0, "ffff:8000000000000000"},
+      {ext80(2.0) - 2.0, "0000:0000000000000000"},  // x - x is +0
+      {ext80(-0.0) + -0.0, "8000:0000000000000000"},
+      {ext80(4.9406564584124654e-324), "3bcd:8000000000000000"},  // 2^-1074
+      {ext80::from_bits(0x7FFE, ~0ull) * 2.0, "7fff:8000000000000000"},
+      {ext80::from_bits(0x0001, 1ull << 63) / 4.0, "0000:2000000000000000"},  // subnormal
+  };
+  for (const Case& c : cases) EXPECT_EQ(hex(c.got), c.want);
+
+  // To double: overflow, and single rounding in the subnormal range.
+  const double tiny = 4.9406564584124654e-324;
+  EXPECT_EQ(static_cast<double>(ext80::from_bits(0x3FFF + 1024, 1ull << 63)), kInf);
+  EXPECT_EQ(static_cast<double>(ext80(tiny) / 2.0), 0.0);               // tie to even: 0
+  EXPECT_EQ(static_cast<double>(ext80(tiny) * 1.5), 2 * tiny);          // tie to even: 2
+  EXPECT_EQ(static_cast<double>(ext80(tiny) / 2.0 + ext80(tiny) / 1e10), tiny);
+  // 0x1.fffffffffffff8p1023 rounds up to infinity, one unit less does not.
+  EXPECT_EQ(static_cast<double>(ext80::from_bits(0x3FFF + 1023, ~0ull << 10)), kInf);
+  EXPECT_EQ(static_cast<double>(ext80::from_bits(0x3FFF + 1023, (~0ull << 11) | 0x3FF)),
+            std::numeric_limits<double>::max());
+}
+
+#ifdef POLE_HAVE_X87
+// Every operation bit for bit against the machine's x87 unit, 10^6 operands
+// each (bench/ext80_diff runs 10^8).
+TEST(Ext80, MatchesX87) {
+  for (Op op : {Op::kAdd, Op::kSub, Op::kMul, Op::kDiv, Op::kSqrt}) {
+    ext80_cases::Generator g(77 + static_cast<int>(op));
+    int diff = 0;
+    for (int i = 0; i < 1000000 && diff < 5; ++i) {
+      ext80 a = g.any(), b;
+      if (op == Op::kMul && g.below(8) == 0) g.tie_product(a, b);
+      else b = g.partner(op, a);
+      const ext80 got = soft(op, a, b), want = x87_reference::apply(op, a, b);
+      if (got.se != want.se || got.sig != want.sig) {
+        ++diff;
+        ADD_FAILURE() << name(op) << " " << hex(a) << " " << hex(b) << ": " << hex(got)
+                      << ", x87 " << hex(want);
+      }
+    }
+  }
+  ext80_cases::Generator g(99);
+  for (int i = 0; i < 1000000; ++i) {
+    const double d = g.any_double();
+    const ext80 got(d), want = x87_reference::from_double(d);
+    ASSERT_EQ(hex(got), hex(want)) << "from double " << bits_of(d);
+    const ext80 a = g.for_double();
+    ASSERT_EQ(bits_of(static_cast<double>(a)), bits_of(x87_reference::to_double(a)))
+        << "to double " << hex(a);
+  }
+}
+
+// The short path for integer exponents against the library's powl, over
+// random r of every size a distance can take and the special values.
+TEST(Ext80, SmallPowersMatchPowl) {
+  std::mt19937_64 rng(4242);
+  std::uniform_real_distribution<double> m(1.0, 2.0);
+  std::uniform_int_distribution<int> e(-1074, 1023);
+  const double specials[] = {0.0, -0.0, 1.0, kInf, std::nan(""), 4.9406564584124654e-324,
+                             1.7976931348623157e308, 0.5, 3.0};
+  for (int k = -3; k <= 3; ++k) {
+    for (int i = 0; i < 200000 + 9; ++i) {
+      const double r = i < 9 ? specials[i] : std::ldexp(m(rng), i % 2 ? e(rng) : e(rng) / 16);
+      const long double want = std::pow(static_cast<long double>(r), static_cast<long double>(k));
+      const long double got = extended::small_power(r, k);
+      ASSERT_EQ(hex(x87_reference::from_native(got)), hex(x87_reference::from_native(want)))
+          << "r = " << r << ", k = " << k;
+    }
+  }
+}
+#endif
+
+// Exact where the C library's pow is exact (special values, zeros,
+// infinities, small integer powers), else within 1e-15.
+void expect_pow(double got, double want, const std::string& what) {
+  if (std::isnan(want)) {
+    EXPECT_TRUE(std::isnan(got)) << what;
+  } else if (std::isinf(want) || want == 0 || std::fabs(want) == 1) {
+    EXPECT_EQ(bits_of(got), bits_of(want)) << what << " = " << got;
+  } else {
+    EXPECT_NEAR(got, want, std::fabs(want) * 1e-15) << what;
+  }
+}
+
+// The general power and the formulas' power (short path included): the
+// special values as the C library's pow gives them.
+TEST(Ext80, PowSpecialValues) {
+  const double v[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, 3.0, -8.0, 1.0 / 3,
+                      kInf, -kInf, std::nan(""), 1e300, 1e-300};
+  for (double x : v) {
+    for (double y : v) {
+      const std::string what = "pow(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      expect_pow(pow(ext80(x), ext80(y)), std::pow(x, y), what);
+      expect_pow(extended::power(extended::L(x), y), std::pow(x, y), "formula " + what);
+    }
+  }
+  EXPECT_EQ(static_cast<double>(extended::power(extended::L(std::nan("")), 0)), 1.0);
+}
+
+#ifdef POLE_HAVE_BOOST
+using boost_ext = boost::multiprecision::cpp_bin_float_double_extended;
+using boost_wide = boost::multiprecision::cpp_bin_float_50;
+
+// A finite normal ext80 as a Boost number, and back.
+template <class B>
+B to_boost(ext80 x) {
+  B v = static_cast<B>(x.sig);
+  v = ldexp(v, (x.se & 0x7FFF) - 16383 - 63);
+  return (x.se & 0x8000) ? B(-v) : v;
+}
+
+// Boost's value of a finite normal result as an ext80 bit pattern.
+ext80 from_boost(const boost_ext& v) {
+  int e = 0;
+  boost_ext f = frexp(abs(v), &e);  // f in [0.5, 1)
+  const std::uint64_t sig = static_cast<std::uint64_t>(ldexp(f, 64));
+  return ext80::from_bits(static_cast<std::uint16_t>((v < 0 ? 0x8000 : 0) | (e - 1 + 16383)), sig);
+}
+
+bool normal(ext80 x) {
+  const unsigned be = x.se & 0x7FFF;
+  return be != 0 && be != 0x7FFF;
+}
+
+// Against Boost's 64-bit binary floating point on typical operands (and
+// exact ties of products), results in the normal range: Boost has no
+// subnormals and no nan payloads.  Its difference of two operands 64 or
+// more binary places apart comes out one unit low (measured against the
+// x87, which agrees with ext80), so those pairs are left out.  10^6 per
+// operation.
+TEST(Ext80, MatchesBoostExtended) {
+  for (Op op : {Op::kAdd, Op::kSub, Op::kMul, Op::kDiv, Op::kSqrt}) {
+    ext80_cases::Generator g(500 + static_cast<int>(op));
+    int diff = 0, compared = 0;
+    for (int i = 0; i < 1000000 && diff < 5; ++i) {
+      ext80 a = g.typical(), b = g.typical();
+      if (op == Op::kMul && g.below(8) == 0) g.tie_product(a, b);
+      if (op == Op::kSqrt) a.se &= 0x7FFF;
+      if (!normal(a) || !normal(b)) continue;
+      const bool differ = ((a.se ^ b.se) & 0x8000) != 0 ? op == Op::kAdd : op == Op::kSub;
+      const int gap = std::abs((a.se & 0x7FFF) - (b.se & 0x7FFF));
+      if (differ && gap >= 64) continue;
+      const ext80 got = soft(op, a, b);
+      if (!normal(got)) continue;
+      const boost_ext x = to_boost<boost_ext>(a), y = to_boost<boost_ext>(b);
+      boost_ext r;
+      switch (op) {
+        case Op::kAdd: r = x + y; break;
+        case Op::kSub: r = x - y; break;
+        case Op::kMul: r = x * y; break;
+        case Op::kDiv: r = x / y; break;
+        default: r = sqrt(x); break;
+      }
+      if (r == 0) continue;
+      ++compared;
+      const ext80 want = from_boost(r);
+      if (got.se != want.se || got.sig != want.sig) {
+        ++diff;
+        ADD_FAILURE() << name(op) << " " << hex(a) << " " << hex(b) << ": " << hex(got)
+                      << ", Boost " << hex(want);
+      }
+    }
+    EXPECT_GT(compared, 700000) << name(op);
+  }
+}
+
+// The general power against a 50-digit reference: within one unit in the
+// last place of the extended format, for distances and exponents of the
+// kind the power-law model sees.
+TEST(Ext80, PowWithinOneUlp) {
+  std::mt19937_64 rng(31337);
+  std::uniform_real_distribution<double> lr(-12.0, 12.0), ly(-6.0, 6.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double r = std::exp(lr(rng)), y = ly(rng);
+    const ext80 got = pow(ext80(r), ext80(y));
+    const boost_wide want = pow(boost_wide(r), boost_wide(y));
+    ASSERT_TRUE(normal(got));
+    const boost_wide ulp = ldexp(boost_wide(1), (got.se & 0x7FFF) - 16383 - 63);
+    const boost_wide err = abs(to_boost<boost_wide>(got) - want);
+    ASSERT_LE(err, ulp) << "pow(" << r << ", " << y << ") = " << hex(got);
+  }
+}
+#endif
+
+}  // namespace
