@@ -120,6 +120,10 @@ TEST(Ext80, MatchesX87) {
   }
 }
 
+// The bits of either kind of extended value.
+ext80 bits80(ext80 x) { return x; }
+ext80 bits80(long double x) { return x87_reference::from_native(x); }
+
 // The short path for integer exponents against the library's powl, over
 // random r of every size a distance can take and the special values.
 TEST(Ext80, SmallPowersMatchPowl) {
@@ -132,8 +136,8 @@ TEST(Ext80, SmallPowersMatchPowl) {
     for (int i = 0; i < 200000 + 9; ++i) {
       const double r = i < 9 ? specials[i] : std::ldexp(m(rng), i % 2 ? e(rng) : e(rng) / 16);
       const long double want = std::pow(static_cast<long double>(r), static_cast<long double>(k));
-      const long double got = extended::small_power(r, k);
-      ASSERT_EQ(hex(x87_reference::from_native(got)), hex(x87_reference::from_native(want)))
+      const auto got = extended::small_power(extended::L(r), k);
+      ASSERT_EQ(hex(bits80(got)), hex(x87_reference::from_native(want)))
           << "r = " << r << ", k = " << k;
     }
   }
