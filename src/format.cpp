@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+// POLE_NO_INT128 leaves out the paths that need unsigned __int128, as on a
+// compiler without it.
+
 namespace {
 
 // Exact and slow: std::to_chars with a precision is specified as
@@ -16,17 +19,26 @@ char* exact_general(double v, char* out) {
       .ptr;
 }
 
+// The widest binary floating point the compiler offers: the x87 extended
+// format with g++ and clang on x86, binary128 on AArch64 Linux, only a
+// double with MSVC and on Apple's arm64.  POLE_LONG_DOUBLE_IS_DOUBLE makes it
+// a double here too, so that the narrowest case is tested.
+#ifdef POLE_LONG_DOUBLE_IS_DOUBLE
+using wide = double;
+#else
+using wide = long double;
+#endif
+
 // 10^n for n = 0..27: every one of them is exact in the 64-bit significand of
-// the extended format (5^27 < 2^64).
-const long double kPow10[28] = {
+// the extended format (5^27 < 2^64); in a double, up to 10^22.
+const wide kPow10[28] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
 // a * 10^n with a single rounding to 64 bits, for |n| <= 27.
-long double scale10(double a, int n) {
-  return n >= 0 ? static_cast<long double>(a) * kPow10[n]
-                : static_cast<long double>(a) / kPow10[-n];
+wide scale10(double a, int n) {
+  return n >= 0 ? static_cast<wide>(a) * kPow10[n] : static_cast<wide>(a) / kPow10[-n];
 }
 
 // The six significant digits of a finite a > 0 in [1e-20, 1e30], rounded
@@ -36,8 +48,10 @@ long double scale10(double a, int n) {
 //
 // a * 10^(5 - k) is formed in the extended format with one rounding, a
 // relative error below 2^-64, so below 6e-14 in absolute terms for a value
-// under 10^6.  Any fraction farther than 1e-9 from one half rounds the same
-// way as the exact value would.
+// under 10^6.  Where wide is only a double, 10^n from 10^23 on is rounded
+// too: two roundings of at most 2^-53 each, below 2.3e-10 for a value under
+// 10^6.  Any fraction farther than 1e-9 from one half rounds the same way as
+// the exact value would.
 bool six_digits(double a, std::uint32_t& digits, int& k) {
   // The binary exponent straight from the bits (a is a normal double here):
   // a in [2^(e2-1), 2^e2).
@@ -46,11 +60,11 @@ bool six_digits(double a, std::uint32_t& digits, int& k) {
   const int e2 = static_cast<int>(bits >> 52) - 1022;
   // floor((e2 - 1) * log10(2)), off by one at most; corrected below.
   k = ((e2 - 1) * 78913) >> 18;
-  long double w = scale10(a, 5 - k);
-  if (w < 100000.0L) {
+  wide w = scale10(a, 5 - k);
+  if (w < 100000) {
     --k;
     w = scale10(a, 5 - k);
-  } else if (w >= 1000000.0L) {
+  } else if (w >= 1000000) {
     ++k;
     w = scale10(a, 5 - k);
   }
@@ -69,7 +83,7 @@ bool six_digits(double a, std::uint32_t& digits, int& k) {
   return true;
 }
 
-#ifdef __SIZEOF_INT128__
+#if defined(__SIZEOF_INT128__) && !defined(POLE_NO_INT128)
 // 10^n for n = 0..19, the powers that fit in 64 bits.
 constexpr std::uint64_t kPow10u[20] = {1ull,
                                        10ull,
@@ -198,7 +212,7 @@ std::size_t format_number(double v, char* out, int exp_digits) {
   std::uint32_t digits;
   int k;
   bool have = false;
-#ifdef __SIZEOF_INT128__
+#if defined(__SIZEOF_INT128__) && !defined(POLE_NO_INT128)
   if (a >= 1e-14 && a < 1e6) have = six_digits_exact(a, digits, k);
 #endif
   if (!have && a >= 1e-20 && a <= 1e30) have = six_digits(a, digits, k);

@@ -121,8 +121,8 @@ TEST(Ext80, MatchesX87) {
 }
 
 // The bits of either kind of extended value.
-ext80 bits80(ext80 x) { return x; }
-ext80 bits80(long double x) { return x87_reference::from_native(x); }
+[[maybe_unused]] ext80 bits80(ext80 x) { return x; }
+[[maybe_unused]] ext80 bits80(long double x) { return x87_reference::from_native(x); }
 
 // The short path for integer exponents against the library's powl, over
 // random r of every size a distance can take and the special values.
