@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "ext80.h"
 #include "format.h"
 #include "pole.h"
 
@@ -140,3 +141,32 @@ BENCHMARK(BM_FreshOfstream);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// The software extended type, one operation per iteration on operands the
+// compiler cannot see through.
+template <class F>
+void ext80_op(benchmark::State& state, F f) {
+  ext80 a(1.2345678901234567), b(0.9876543210987654);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    ext80 r = f(a, b);
+    benchmark::DoNotOptimize(r);
+  }
+}
+void BM_Ext80Add(benchmark::State& s) { ext80_op(s, [](ext80 a, ext80 b) { return a + b; }); }
+void BM_Ext80Mul(benchmark::State& s) { ext80_op(s, [](ext80 a, ext80 b) { return a * b; }); }
+void BM_Ext80Div(benchmark::State& s) { ext80_op(s, [](ext80 a, ext80 b) { return a / b; }); }
+void BM_Ext80Sqrt(benchmark::State& s) { ext80_op(s, [](ext80 a, ext80) { return sqrt(a); }); }
+void BM_Ext80ToDouble(benchmark::State& s) {
+  ext80_op(s, [](ext80 a, ext80 b) { return ext80(static_cast<double>(a) + static_cast<double>(b)); });
+}
+void BM_Ext80PowFractional(benchmark::State& s) {
+  ext80_op(s, [](ext80 a, ext80) { return pow(a, ext80(-1.5)); });
+}
+BENCHMARK(BM_Ext80Add);
+BENCHMARK(BM_Ext80Mul);
+BENCHMARK(BM_Ext80Div);
+BENCHMARK(BM_Ext80Sqrt);
+BENCHMARK(BM_Ext80ToDouble);
+BENCHMARK(BM_Ext80PowFractional);

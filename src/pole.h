@@ -3,11 +3,12 @@
 // another, its position appended to the trajectory file after every step.
 //
 // Arithmetic: every formula is evaluated in the x87 80-bit extended format
-// (long double with g++ and clang on x86-64) from the stored doubles, and
-// rounded to double once, when its result is stored into its field.  The
-// step count shows it: time 27.33 with step 0.01 gives 2734 steps, where
-// plain double arithmetic would give 2733.  Where long double is only a
-// double (MSVC) the results may differ in the last place.
+// from the stored doubles, and rounded to double once, when its result is
+// stored into its field.  The step count shows it: time 27.33 with step
+// 0.01 gives 2734 steps, where plain double arithmetic would give 2733.
+// The format is long double with g++ and clang on x86, and the software
+// type ext80 everywhere else (MSVC, AArch64, Apple's arm64), with the same
+// bits: the trajectory is the same on every platform.
 #ifndef POLE_POLE_H
 #define POLE_POLE_H
 
