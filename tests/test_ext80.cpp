@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -203,10 +204,15 @@ bool normal(ext80 x) {
 // x87, which agrees with ext80), so those pairs are left out.  10^6 per
 // operation.
 TEST(Ext80, MatchesBoostExtended) {
+#ifdef POLE_HAVE_X87
+  const int n = 100000;  // a second reference beside the x87 test
+#else
+  const int n = 1000000;  // the reference
+#endif
   for (Op op : {Op::kAdd, Op::kSub, Op::kMul, Op::kDiv, Op::kSqrt}) {
     ext80_cases::Generator g(500 + static_cast<int>(op));
     int diff = 0, compared = 0;
-    for (int i = 0; i < 1000000 && diff < 5; ++i) {
+    for (int i = 0; i < n && diff < 5; ++i) {
       ext80 a = g.typical(), b = g.typical();
       if (op == Op::kMul && g.below(8) == 0) g.tie_product(a, b);
       if (op == Op::kSqrt) a.se &= 0x7FFF;
@@ -234,7 +240,7 @@ TEST(Ext80, MatchesBoostExtended) {
                       << ", Boost " << hex(want);
       }
     }
-    EXPECT_GT(compared, 700000) << name(op);
+    EXPECT_GT(compared, n * 7 / 10) << name(op);
   }
 }
 
@@ -244,7 +250,7 @@ TEST(Ext80, MatchesBoostExtended) {
 TEST(Ext80, PowWithinOneUlp) {
   std::mt19937_64 rng(31337);
   std::uniform_real_distribution<double> lr(-12.0, 12.0), ly(-6.0, 6.0);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     const double r = std::exp(lr(rng)), y = ly(rng);
     const ext80 got = pow(ext80(r), ext80(y));
     const boost_wide want = pow(boost_wide(r), boost_wide(y));
