@@ -32,19 +32,9 @@ int main() {
 namespace {
 
 using ext80_cases::Op;
+using ext80_cases::soft;
 
 bool same(ext80 a, ext80 b) { return a.se == b.se && a.sig == b.sig; }
-
-ext80 soft(Op op, ext80 a, ext80 b) {
-  switch (op) {
-    case Op::kAdd: return a + b;
-    case Op::kSub: return a - b;
-    case Op::kMul: return a * b;
-    case Op::kDiv: return a / b;
-    case Op::kSqrt: return sqrt(a);
-    default: return a;
-  }
-}
 
 void show(const char* what, ext80 a, ext80 b, ext80 got, ext80 want) {
   std::printf("  %s %04x:%016" PRIx64 " %04x:%016" PRIx64 " -> %04x:%016" PRIx64

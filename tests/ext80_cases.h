@@ -179,6 +179,18 @@ class Generator {
   std::mt19937_64 rng_;
 };
 
+// The operation in the software type; sqrt takes a alone.
+inline ext80 soft(Op op, ext80 a, ext80 b) {
+  switch (op) {
+    case Op::kAdd: return a + b;
+    case Op::kSub: return a - b;
+    case Op::kMul: return a * b;
+    case Op::kDiv: return a / b;
+    case Op::kSqrt: return sqrt(a);
+    default: return a;
+  }
+}
+
 }  // namespace ext80_cases
 
 #endif

@@ -12,20 +12,6 @@
 
 namespace {
 
-const std::string kVelocity = "Введите начальные координаты скорости: \n";
-const std::string kMagnetic = "Введите начальные координаты магнитного поля: \n";
-const std::string kElectric = "Введите начальные координаты электрического поля: \n";
-const std::string kPosition = "Введите начальное положение частицы: \n";
-const std::string kElectricPoint =
-    "Введите начальные координаты электрического поля, не равные начальному "
-    "положению частицы: \n";
-const std::string kMagneticPoint =
-    "Введите начальные координаты магнитного поля, не равные начальному "
-    "положению частицы: \n";
-const std::string kExponents = "Введите степени a, b, c, d, e, f: \n";
-const std::string kTime = "Введите время: \n";
-const std::string kStep = "Введите шаг по времени: \n";
-
 class Dialogue : public testing::Test {
  protected:
   RunResult run(const std::string& input,

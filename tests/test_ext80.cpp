@@ -24,6 +24,7 @@
 namespace {
 
 using ext80_cases::Op;
+using ext80_cases::soft;
 
 std::string hex(ext80 x) {
   char buf[32];
@@ -35,17 +36,6 @@ std::uint64_t bits_of(double d) {
   std::uint64_t b;
   std::memcpy(&b, &d, sizeof b);
   return b;
-}
-
-ext80 soft(Op op, ext80 a, ext80 b) {
-  switch (op) {
-    case Op::kAdd: return a + b;
-    case Op::kSub: return a - b;
-    case Op::kMul: return a * b;
-    case Op::kDiv: return a / b;
-    case Op::kSqrt: return sqrt(a);
-    default: return a;
-  }
 }
 
 const double kInf = std::numeric_limits<double>::infinity();
