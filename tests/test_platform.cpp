@@ -35,7 +35,17 @@ std::string iconv_convert(const char* from, const char* to, const std::string& i
   return out;
 }
 
+// A C library without its conversion modules (the AArch64 sysroot that
+// qemu runs the cross-built tests in has none) cannot be the reference.
+bool iconv_knows_cp1251() {
+  iconv_t cd = iconv_open("CP1251", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
 TEST(Cp1251, EveryCharacterOfTheCodePage) {
+  if (!iconv_knows_cp1251()) GTEST_SKIP() << "iconv has no CP1251 here";
   // Each byte 0x80..0xFF that the code page assigns (all but 0x98), decoded
   // by iconv, must come back as that byte.
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
@@ -47,6 +57,7 @@ TEST(Cp1251, EveryCharacterOfTheCodePage) {
 }
 
 TEST(Cp1251, TheProgramsTexts) {
+  if (!iconv_knows_cp1251()) GTEST_SKIP() << "iconv has no CP1251 here";
   const std::string texts[] = {
       kMenu,
       read_failure("начальные координаты электрического поля"),
