@@ -20,12 +20,9 @@
 #include <sstream>
 #include <string>
 
-// The program's entry on given streams (main.cpp).
-int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err);
-int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
-                bool err_terminal);
-
 #include <fcntl.h>
+
+#include "main.h"
 
 namespace {
 // The scratch folder for the trajectory and the folder the fuzzer started

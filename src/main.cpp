@@ -18,8 +18,9 @@
 // argument is refused with status 2.  Both happen before the trajectory
 // file is touched.
 
+#include "main.h"
+
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -32,8 +33,10 @@
 #include "answers.h"
 #include "append.h"
 #include "format.h"
-#include "konsol.h"
 #include "pole.h"
+#include "status_line.h"
+#include "stdout_check.h"
+#include "tekst.h"
 #include "x87.h"
 
 #ifndef POLE_VERSION
@@ -41,179 +44,6 @@
 #endif
 
 namespace {
-
-// Every text of the program, in UTF-8; konsol_write() writes them as the
-// platform's console expects.
-namespace tekst {
-const char* const menu = "Выберете поле, в которое вы хотите поместить частицу: ";
-const char* const menu1 = "1) Однородное;";
-const char* const menu2 = "2) Стандартное;";
-const char* const menu3 = "3) Произвольное.";
-const char* const skorost = "Введите начальные координаты скорости: ";
-const char* const magn = "Введите начальные координаты магнитного поля: ";
-const char* const elektr = "Введите начальные координаты электрического поля: ";
-const char* const polozhenie = "Введите начальное положение частицы: ";
-const char* const elektr_tochka =
-    "Введите начальные координаты электрического поля, не равные начальному "
-    "положению частицы: ";
-const char* const magn_tochka =
-    "Введите начальные координаты магнитного поля, не равные начальному "
-    "положению частицы: ";
-const char* const stepeni = "Введите степени a, b, c, d, e, f: ";
-const char* const vremya = "Введите время: ";
-const char* const shag = "Введите шаг по времени: ";
-
-// What a failed read names, after "не удалось прочитать".
-const char* const chto_skorost = "начальные координаты скорости";
-const char* const chto_magn = "начальные координаты магнитного поля";
-const char* const chto_elektr = "начальные координаты электрического поля";
-const char* const chto_polozhenie = "начальное положение частицы";
-const char* const chto_stepeni = "степени a, b, c, d, e, f";
-const char* const chto_vremya = "время";
-const char* const chto_shag = "шаг по времени";
-
-const char* const oshibka_chteniya = "Ошибка: не удалось прочитать «";
-const char* const oshibka_chteniya2 =
-    "» (ввод закончился или это не число), расчёт не выполнен.";
-const char* const oshibka_sozdaniya =
-    "Ошибка: не удалось создать или очистить файл «";
-const char* const oshibka_zapisi = "Ошибка записи в файл «";
-const char* const oshibka_zapisi2 = ". Расчёт остановлен.";
-const char* const kavychka_dvoetochie = "»: ";
-
-// Hints at a terminal, one line each on standard error; the typed text
-// stands between a pair of guillemets.
-const char* const ne_prochitano = "Не удалось прочитать «";
-const char* const slishkom_veliko = "Число «";
-const char* const slishkom_veliko2 = "» слишком велико: ";
-const char* const kak_vektor =
-    "введите три числа через пробел (десятичный разделитель: точка).";
-const char* const kak_chislo = "введите одно число (десятичный разделитель: точка).";
-const char* const kak_stepeni =
-    "введите шесть чисел через пробел (десятичный разделитель: точка).";
-const char* const zapyataya = "Десятичный разделитель: точка. Введите «";
-const char* const zapyataya2 = "» вместо «";
-const char* const zapyataya3 = "».";
-const char* const ne_punkt = "«";
-const char* const ne_punkt2 = "» не номер поля: выберите 1, 2 или 3 (0 или меньше завершает программу).";
-const char* const vremya_neverno = "Время должно быть неотрицательным числом.";
-const char* const shag_neveren = "Шаг по времени должен быть больше нуля.";
-const char* const mnogo_shagov =
-    "При таком времени и шаге больше 2147483647 шагов: введите время и шаг ещё раз.";
-const char* const v_istochnike =
-    "Начальное положение совпадает с источником поля, где поле не определено: "
-    "введите их ещё раз.";
-
-// The status line of a long run, and the line after the run.
-const char* const progress_shag = "Шаг ";
-const char* const progress_iz = " из ";
-const char* const progress_ostalos = " %), осталось ";
-const char* const chasov = " ч ";
-const char* const minut = " мин";
-const char* const sekund = " с";
-const char* const v_faile = "В файле «";
-const char* const v_faile2 = "» теперь ";
-const char* const stroka = " строка.";
-const char* const stroki = " строки.";
-const char* const strok = " строк.";
-
-// The command line.
-const char* const spravka =
-    "Использование: pole [--help | --version]\n"
-    "\n"
-    "Моделирует движение заряженной частицы в электрическом и магнитном полях\n"
-    "и записывает траекторию, по строке на каждый шаг, в файл «Zapis.txt»\n"
-    "в текущей папке. Каждый запуск сначала очищает этот файл.\n"
-    "\n"
-    "Ответы вводятся с клавиатуры или подаются из файла: pole < answers.txt\n"
-    "Вектор: три числа через пробел; десятичный разделитель: точка.\n"
-    "С клавиатуры неверный ответ запрашивается снова; из файла первый\n"
-    "неверный ответ останавливает программу.\n"
-    "\n"
-    "Код завершения: 0, когда расчёт выполнен или выбран выход из меню;\n"
-    "1, когда после выбора поля ответ не прочитан или ввод закончился, либо\n"
-    "файл не удалось записать; 2 при неверном аргументе командной строки.\n"
-    "\n"
-    "Переменная окружения PRINTF_EXPONENT_DIGITS, начинающаяся с 0, 1 или 2,\n"
-    "печатает порядок числа двумя цифрами (1e+06) вместо трёх (1e+006).\n"
-    "\n"
-    "  -h, --help   эта справка\n"
-    "  --version    версия программы\n";
-const char* const neizvestnyi = "pole: неизвестный аргумент «";
-const char* const neizvestnyi2 = "». Справка: pole --help";
-}  // namespace tekst
-
-void put(std::ostream& out, const char* text) { konsol_write(out, text); }
-
-// "1 строка", "2 строки", "5 строк", "21 строка", "11 строк".
-const char* lines_word(long long n) {
-  const long long last = n % 10, last2 = n % 100;
-  if (last == 1 && last2 != 11) return tekst::stroka;
-  if (last >= 2 && last <= 4 && (last2 < 12 || last2 > 14)) return tekst::stroki;
-  return tekst::strok;
-}
-
-// The status line of a run on a terminal's standard error: steps done of
-// the total, the percentage and the time left, redrawn in place a few
-// times a second once the run has lasted a second, and erased at the end.
-// The run calls tick() only every pole::kProgressEvery steps, so the clock
-// is read there and nowhere else.
-class progress_line {
- public:
-  using clock = std::chrono::steady_clock;
-
-  progress_line(std::ostream& out, std::ostream& err, std::int32_t total)
-      : out_(out), err_(err), total_(total), start_(clock::now()),
-        next_(start_ + std::chrono::seconds(1)) {}
-
-  static void tick(void* self, std::int32_t done) {
-    static_cast<progress_line*>(self)->at(done);
-  }
-
-  // Blanks over the last line drawn, the cursor back at its start.
-  void erase() {
-    if (width_ == 0) return;
-    err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
-    width_ = 0;
-  }
-
- private:
-  void at(std::int32_t done) {
-    const clock::time_point now = clock::now();
-    if (now < next_ || done <= 0) return;
-    next_ = now + std::chrono::milliseconds(250);
-    const double elapsed = std::chrono::duration<double>(now - start_).count();
-    const long long left = std::llround(elapsed * (static_cast<double>(total_) - done) / done);
-    std::string text = std::string(tekst::progress_shag) + std::to_string(done) +
-                       tekst::progress_iz + std::to_string(total_) + " (" +
-                       std::to_string(static_cast<long long>(done) * 100 / total_) +
-                       tekst::progress_ostalos + duration(left);
-    // Columns, not bytes: the texts are UTF-8 here.
-    std::size_t width = 0;
-    for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (width_ == 0) out_.flush();  // the step count above the line
-    err_ << '\r';
-    put(err_, text.c_str());
-    if (width < width_) err_ << std::string(width_ - width, ' ');
-    err_ << std::flush;
-    width_ = width > width_ ? width : width_;
-  }
-
-  // "42 с", "3 мин 05 с", "2 ч 03 мин".
-  static std::string duration(long long s) {
-    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    if (s < 60) return std::to_string(s) + tekst::sekund;
-    if (s < 3600) return std::to_string(s / 60) + tekst::minut + " " + two(s % 60) + tekst::sekund;
-    return std::to_string(s / 3600) + tekst::chasov + two(s / 60 % 60) + tekst::minut;
-  }
-
-  std::ostream& out_;
-  std::ostream& err_;
-  const std::int32_t total_;
-  const clock::time_point start_;
-  clock::time_point next_;
-  std::size_t width_ = 0;  // columns of the widest line drawn so far
-};
 
 class dialog {
  public:
@@ -229,7 +59,7 @@ class dialog {
 
   // A prompt on a line of its own; the answer follows on the next line.
   void prompt(const char* text) {
-    put(out_, text);
+    tekst::write(out_, text);
     out_ << '\n';
   }
 
@@ -272,39 +102,29 @@ class dialog {
   // The hint for an answer refused at a terminal.
   void refused(kind k) {
     out_.flush();
+    const tekst::place typed = tekst::raw("typed", in_.typed_text());
     if (in_.why() == answers::reason::decimal_comma) {
-      put(err_, tekst::zapyataya);
-      err_ << in_.corrected();
-      put(err_, tekst::zapyataya2);
-      err_ << in_.typed_text();
-      put(err_, tekst::zapyataya3);
-    } else {
-      put(err_, in_.why() == answers::reason::too_large ? tekst::slishkom_veliko
-                                                        : tekst::ne_prochitano);
-      err_ << in_.typed_text();
-      put(err_, in_.why() == answers::reason::too_large ? tekst::slishkom_veliko2
-                                                        : tekst::kavychka_dvoetochie);
-      put(err_, k == kind::vector   ? tekst::kak_vektor
-                : k == kind::number ? tekst::kak_chislo
-                                    : tekst::kak_stepeni);
+      const std::string fixed = in_.corrected();
+      tekst::line(err_, tekst::zapyataya, {tekst::raw("fixed", fixed), typed});
+      return;
     }
-    err_ << std::endl;
+    const bool large = in_.why() == answers::reason::too_large;
+    const char* message = k == kind::vector ? (large ? tekst::veliko_vektor : tekst::ne_prochitan_vektor)
+                          : k == kind::number ? (large ? tekst::veliko_chislo : tekst::ne_prochitano_chislo)
+                                              : (large ? tekst::veliko_stepeni : tekst::ne_prochitany_stepeni);
+    tekst::line(err_, message, {typed});
   }
 
   // One line on standard error, at a terminal only.
   void hint(const char* text) {
     if (!in_.typed()) return;
     out_.flush();
-    put(err_, text);
-    err_ << std::endl;
+    tekst::line(err_, text);
   }
 
   bool failed(const char* what) {
     out_.flush();
-    put(err_, tekst::oshibka_chteniya);
-    put(err_, what);
-    put(err_, tekst::oshibka_chteniya2);
-    err_ << std::endl;
+    tekst::line(err_, tekst::oshibka_chteniya, {tekst::part("what", what)});
     return false;
   }
 
@@ -343,10 +163,9 @@ int dialog::run() {
     std::ofstream Zapis(kZapis, std::ios::out | std::ios::trunc);
     if (!Zapis) {
       int err = errno;
-      put(err_, tekst::oshibka_sozdaniya);
-      err_ << kZapis;
-      put(err_, tekst::kavychka_dvoetochie);
-      err_ << (err != 0 ? std::strerror(err) : "unknown error") << std::endl;
+      tekst::line(err_, tekst::oshibka_sozdaniya,
+                  {tekst::raw("file", kZapis),
+                   tekst::raw("reason", err != 0 ? std::strerror(err) : "unknown error")});
       return 1;
     }
   }
@@ -369,17 +188,11 @@ int dialog::menu() {
   int n = 0;
   for (;;) {
     prompt(tekst::menu);
-    prompt(tekst::menu1);
-    prompt(tekst::menu2);
-    prompt(tekst::menu3);
     const answers::outcome o = in_.whole(n);
     if (o == answers::outcome::ended) return 0;
     if (o == answers::outcome::refused) {
       out_.flush();
-      put(err_, tekst::ne_punkt);
-      err_ << in_.typed_text();
-      put(err_, tekst::ne_punkt2);
-      err_ << std::endl;
+      tekst::line(err_, tekst::ne_punkt, {tekst::raw("typed", in_.typed_text())});
       continue;
     }
     if (n <= 3) return n;
@@ -415,8 +228,8 @@ void dialog::simulate(pole& p, void (pole::*model)()) {
     (p.*model)();
     return;
   }
-  progress_line line(out_, err_, p.amount);
-  p.progress = &progress_line::tick;
+  status_line line(out_, err_, p.amount);
+  p.progress = &status_line::tick;
   p.progress_context = &line;
   (p.*model)();
   p.progress = nullptr;
@@ -431,22 +244,15 @@ int dialog::finish(pole& p) {
     if (err_terminal_) {
       const long long lines = (p.amount > 0 ? static_cast<long long>(p.amount) : 0) + 1;
       out_.flush();
-      put(err_, tekst::v_faile);
-      err_ << kZapis;
-      put(err_, tekst::v_faile2);
-      err_ << lines;
-      put(err_, lines_word(lines));
-      err_ << std::endl;
+      const std::string count = std::to_string(lines);
+      tekst::line(err_, tekst::lines_message(lines),
+                  {tekst::raw("file", kZapis), tekst::raw("count", count)});
     }
     return 0;
   }
   out_.flush();
-  put(err_, tekst::oshibka_zapisi);
-  err_ << kZapis;
-  put(err_, tekst::kavychka_dvoetochie);
-  err_ << std::strerror(p.oshibka);
-  put(err_, tekst::oshibka_zapisi2);
-  err_ << std::endl;
+  tekst::line(err_, tekst::oshibka_zapisi,
+              {tekst::raw("file", kZapis), tekst::raw("reason", std::strerror(p.oshibka))});
   return 1;
 }
 
@@ -517,100 +323,34 @@ int dialog::proizvolnoe() {
 
 }  // namespace
 
-// The whole program on given streams, with the answers read as piped input
-// and no status line, so that a fuzzer can drive it.
-int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err) {
-  dialog dlg(in, out, err, false, false);
-  return dlg.run();
-}
-
-// The same, with answers typed at a terminal (typed) and standard error on
-// a terminal (err_terminal) as the caller found them.
 int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
                 bool err_terminal) {
   dialog dlg(in, out, err, typed, err_terminal);
   return dlg.run();
 }
 
-// The arguments of a start with any: --help, --version or a refusal; the
-// trajectory file is not touched.
 int pole_command_line(int argc, char** argv) {
   const std::string arg = argv[1];
   if (argc == 2 && (arg == "--help" || arg == "-h")) {
-    put(std::cout, tekst::spravka);
-    std::cout << std::flush;
-    return std::cout ? 0 : 1;
+    tekst::line(std::cout, tekst::spravka);
+    return 0;
   }
   if (argc == 2 && arg == "--version") {
-    std::cout << "pole " << POLE_VERSION << std::endl;
-    return std::cout ? 0 : 1;
+    tekst::line(std::cout, tekst::versiya, {tekst::raw("version", POLE_VERSION)});
+    return 0;
   }
   const bool known = arg == "--help" || arg == "-h" || arg == "--version";
-  put(std::cerr, tekst::neizvestnyi);
-  std::cerr << argv[known ? 2 : 1];
-  put(std::cerr, tekst::neizvestnyi2);
-  std::cerr << std::endl;
+  tekst::line(std::cerr, tekst::neizvestnyi, {tekst::raw("arg", argv[known ? 2 : 1])});
   return 2;
 }
 
-#ifndef POLE_NO_MAIN
-namespace {
-
-namespace tekst {
-const char* const oshibka_vyvoda = "Ошибка записи в стандартный вывод: ";
-}  // namespace tekst
-
-// Passes every output on to the stream's own buffer unchanged (stdio keeps
-// doing the buffering) and notes the error number of the first output that
-// failed, which the stream itself forgets.
-class noted_output : public std::streambuf {
- public:
-  explicit noted_output(std::ostream& s) : s_(s), to_(s.rdbuf(this)) {}
-  ~noted_output() override { s_.rdbuf(to_); }
-  noted_output(const noted_output&) = delete;
-  noted_output& operator=(const noted_output&) = delete;
-  int error() const { return err_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const int saved = errno;
-    errno = 0;
-    const int_type r = to_->sputc(traits_type::to_char_type(c));
-    note(traits_type::eq_int_type(r, traits_type::eof()), saved);
-    return r;
-  }
-  std::streamsize xsputn(const char* p, std::streamsize n) override {
-    const int saved = errno;
-    errno = 0;
-    const std::streamsize r = to_->sputn(p, n);
-    note(r != n, saved);
-    return r;
-  }
-  int sync() override {
-    const int saved = errno;
-    errno = 0;
-    const int r = to_->pubsync();
-    note(r != 0, saved);
-    return r;
-  }
-
- private:
-  void note(bool failed, int saved) {
-    if (failed && err_ == 0) err_ = errno != 0 ? errno : EIO;
-    errno = saved;
-  }
-  std::ostream& s_;
-  std::streambuf* to_;
-  int err_ = 0;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
+int pole_main(int argc, char** argv) {
   // A Windows process may start with the x87 set to 53 bits.
   x87_mend();
-  if (argc > 1) return pole_command_line(argc, argv);
+  // Standard output is tested once, at the end, on every path: a full
+  // disk or a closed descriptor must not pass for success.
+  stdout_check check;
+  if (argc > 1) return check.close(pole_command_line(argc, argv));
 #ifdef SIGXFSZ
   // Past a file size limit (ulimit -f) the append then fails with EFBIG and
   // ends the run with a message, instead of the signal killing the program
@@ -618,22 +358,11 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   finish_appends_before_stop_signals();
-  int status;
-  int err;
-  {
-    noted_output out(std::cout);
-    // Whether a person types the answers is decided once, here.
-    status = pole_dialog(std::cin, std::cout, std::cerr, input_is_terminal(),
-                         errors_go_to_terminal());
-    // Standard output is tested once, at the end, as the standard tools do:
-    // a full disk or a closed descriptor must not pass for success.
-    std::cout.flush();
-    err = out.error();
-    if (err == 0 && !std::cout) err = EIO;
-  }
-  if (err == 0) return status;
-  put(std::cerr, tekst::oshibka_vyvoda);
-  std::cerr << std::strerror(err) << '.' << std::endl;
-  return 1;
+  // Whether a person types the answers is decided once, here.
+  return check.close(pole_dialog(std::cin, std::cout, std::cerr, input_is_terminal(),
+                                 errors_go_to_terminal()));
 }
+
+#ifndef POLE_NO_MAIN
+int main(int argc, char** argv) { return pole_main(argc, argv); }
 #endif

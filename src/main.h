@@ -1,0 +1,34 @@
+// The program's entry points, for main() and for the programs that drive
+// the dialogue themselves (the fuzz target and its replay).
+//
+//   std::istringstream in("1\n0 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n");
+//   std::ostringstream out, err;
+//   int status = pole_dialog(in, out, err, false, false);
+//     // status 0; out holds the menu, the prompts, the echoes and "2\n";
+//     // Zapis.txt in the working directory holds three lines
+#ifndef POLE_MAIN_H
+#define POLE_MAIN_H
+
+#include <iosfwd>
+
+// The whole dialogue on the given streams: empties the trajectory file,
+// shows the menu, reads the answers, runs the chosen model and appends the
+// last position once more.  typed: the answers are typed at a terminal
+// (asked again after a hint); err_terminal: err is a terminal (the status
+// line of a long run and the line after it).  Returns the exit status: 0
+// for a run or a choice to leave, 1 for an answer that could not be read
+// or a file that could not be written.
+int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
+                bool err_terminal);
+
+// A start with arguments: --help (-h) and --version print and return 0,
+// anything else is refused with one line on standard error and 2.  The
+// trajectory file is not touched.  argc > 1.
+int pole_command_line(int argc, char** argv);
+
+// The program as main() runs it: the start-up (the x87's precision, the
+// signals), the command line or the dialogue on the standard streams, and
+// the check of standard output on every path.
+int pole_main(int argc, char** argv);
+
+#endif

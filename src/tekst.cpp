@@ -1,0 +1,170 @@
+#include "tekst.h"
+
+#include <ostream>
+
+#include "konsol.h"
+
+namespace tekst {
+
+const char* const menu =
+    "Выберете поле, в которое вы хотите поместить частицу: \n"
+    "1) Однородное;\n"
+    "2) Стандартное;\n"
+    "3) Произвольное.";
+const char* const skorost = "Введите начальные координаты скорости: ";
+const char* const magn = "Введите начальные координаты магнитного поля: ";
+const char* const elektr = "Введите начальные координаты электрического поля: ";
+const char* const polozhenie = "Введите начальное положение частицы: ";
+const char* const elektr_tochka =
+    "Введите начальные координаты электрического поля, не равные начальному "
+    "положению частицы: ";
+const char* const magn_tochka =
+    "Введите начальные координаты магнитного поля, не равные начальному "
+    "положению частицы: ";
+const char* const stepeni = "Введите степени a, b, c, d, e, f: ";
+const char* const vremya = "Введите время: ";
+const char* const shag = "Введите шаг по времени: ";
+
+const char* const chto_skorost = "начальные координаты скорости";
+const char* const chto_magn = "начальные координаты магнитного поля";
+const char* const chto_elektr = "начальные координаты электрического поля";
+const char* const chto_polozhenie = "начальное положение частицы";
+const char* const chto_stepeni = "степени a, b, c, d, e, f";
+const char* const chto_vremya = "время";
+const char* const chto_shag = "шаг по времени";
+
+const char* const oshibka_chteniya =
+    "Ошибка: не удалось прочитать «{what}» (ввод закончился или это не число), "
+    "расчёт не выполнен.";
+const char* const oshibka_sozdaniya =
+    "Ошибка: не удалось создать или очистить файл «{file}»: {reason}";
+const char* const oshibka_zapisi = "Ошибка записи в файл «{file}»: {reason}. Расчёт остановлен.";
+const char* const oshibka_vyvoda = "Ошибка записи в стандартный вывод: {reason}.";
+
+const char* const ne_prochitan_vektor =
+    "Не удалось прочитать «{typed}»: введите три числа через пробел "
+    "(десятичный разделитель: точка).";
+const char* const ne_prochitano_chislo =
+    "Не удалось прочитать «{typed}»: введите одно число (десятичный разделитель: точка).";
+const char* const ne_prochitany_stepeni =
+    "Не удалось прочитать «{typed}»: введите шесть чисел через пробел "
+    "(десятичный разделитель: точка).";
+const char* const veliko_vektor =
+    "Число «{typed}» слишком велико: введите три числа через пробел "
+    "(десятичный разделитель: точка).";
+const char* const veliko_chislo =
+    "Число «{typed}» слишком велико: введите одно число (десятичный разделитель: точка).";
+const char* const veliko_stepeni =
+    "Число «{typed}» слишком велико: введите шесть чисел через пробел "
+    "(десятичный разделитель: точка).";
+const char* const zapyataya = "Десятичный разделитель: точка. Введите «{fixed}» вместо «{typed}».";
+const char* const ne_punkt =
+    "«{typed}» не номер поля: выберите 1, 2 или 3 (0 или меньше завершает программу).";
+const char* const vremya_neverno = "Время должно быть неотрицательным числом.";
+const char* const shag_neveren = "Шаг по времени должен быть больше нуля.";
+const char* const mnogo_shagov =
+    "При таком времени и шаге больше 2147483647 шагов: введите время и шаг ещё раз.";
+const char* const v_istochnike =
+    "Начальное положение совпадает с источником поля, где поле не определено: "
+    "введите их ещё раз.";
+
+const char* const progress = "Шаг {done} из {total} ({percent} %), осталось {left}";
+const char* const sekundy = "{s} с";
+const char* const minuty = "{min} мин {s} с";
+const char* const chasy = "{h} ч {min} мин";
+
+const char* const v_faile_stroka = "В файле «{file}» теперь {count} строка.";
+const char* const v_faile_stroki = "В файле «{file}» теперь {count} строки.";
+const char* const v_faile_strok = "В файле «{file}» теперь {count} строк.";
+
+const char* const spravka =
+    "Использование: pole [--help | --version]\n"
+    "\n"
+    "Моделирует движение заряженной частицы в электрическом и магнитном полях\n"
+    "и записывает траекторию, по строке на каждый шаг, в файл «Zapis.txt»\n"
+    "в текущей папке. Каждый запуск сначала очищает этот файл.\n"
+    "\n"
+    "Ответы вводятся с клавиатуры или подаются из файла: pole < answers.txt\n"
+    "Вектор: три числа через пробел; десятичный разделитель: точка.\n"
+    "С клавиатуры неверный ответ запрашивается снова; из файла первый\n"
+    "неверный ответ останавливает программу.\n"
+    "\n"
+    "Код завершения: 0, когда расчёт выполнен или выбран выход из меню;\n"
+    "1, когда после выбора поля ответ не прочитан или ввод закончился, либо\n"
+    "файл не удалось записать; 2 при неверном аргументе командной строки.\n"
+    "\n"
+    "Переменная окружения PRINTF_EXPONENT_DIGITS, начинающаяся с 0, 1 или 2,\n"
+    "печатает порядок числа двумя цифрами (1e+06) вместо трёх (1e+006).\n"
+    "\n"
+    "  -h, --help   эта справка\n"
+    "  --version    версия программы";
+const char* const versiya = "pole {version}";
+const char* const neizvestnyi = "pole: неизвестный аргумент «{arg}». Справка: pole --help";
+
+namespace {
+
+// Calls literal(begin, end) for each run of the message's own text and
+// value(place) for each named place that is filled, in order.
+template <class Literal, class Value>
+void walk(const char* message, std::initializer_list<place> places, Literal literal,
+          Value value) {
+  const std::string_view m(message);
+  std::size_t from = 0;  // start of the literal run not yet passed on
+  std::size_t i = 0;
+  while ((i = m.find('{', i)) != std::string_view::npos) {
+    const std::size_t close = m.find('}', i);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = m.substr(i + 1, close - i - 1);
+    const place* filled = nullptr;
+    for (const place& p : places)
+      if (name == p.name) filled = &p;
+    if (filled == nullptr) {
+      i = close + 1;  // not a place of this call: stays in the text
+      continue;
+    }
+    literal(m.substr(from, i - from));
+    value(*filled);
+    from = i = close + 1;
+  }
+  literal(m.substr(from));
+}
+
+void text_out(std::ostream& out, std::string_view utf8) {
+  if (utf8.empty()) return;
+  konsol_write(out, std::string(utf8).c_str());
+}
+
+}  // namespace
+
+void write(std::ostream& out, const char* message, std::initializer_list<place> places) {
+  walk(
+      message, places, [&](std::string_view s) { text_out(out, s); },
+      [&](const place& p) {
+        if (p.is_text)
+          text_out(out, p.value);
+        else
+          out << p.value;
+      });
+}
+
+void line(std::ostream& out, const char* message, std::initializer_list<place> places) {
+  write(out, message, places);
+  out << std::endl;
+}
+
+std::string fill(const char* message, std::initializer_list<place> places) {
+  std::string s;
+  walk(
+      message, places, [&](std::string_view v) { s += v; },
+      [&](const place& p) { s += p.value; });
+  return s;
+}
+
+const char* lines_message(long long count) {
+  const long long last = count % 10, last2 = count % 100;
+  if (last == 1 && last2 != 11) return v_faile_stroka;
+  if (last >= 2 && last <= 4 && (last2 < 12 || last2 > 14)) return v_faile_stroki;
+  return v_faile_strok;
+}
+
+}  // namespace tekst

@@ -1,0 +1,117 @@
+// The text catalogue: every message of the program, whole, in UTF-8, with
+// named places such as {file} for what is filled in when it is written.
+//
+// A message reaches the console through konsol_write(), which converts it
+// for the platform (UTF-8 on POSIX, WriteConsoleW or Windows-1251 on
+// Windows).  What fills a place is either
+//   - raw bytes (raw()): what the user typed, a system's error text, a
+//     number or a file name, written to the stream exactly as they are; or
+//   - another text of the catalogue (part()), converted like the message.
+// A place the call does not fill is written as it stands ("{file}"), so a
+// missing value shows in every test that compares the output.
+//
+//   tekst::line(std::cerr, tekst::oshibka_zapisi,
+//               {tekst::raw("file", "Zapis.txt"), tekst::raw("reason", "File too large")});
+//     writes "Ошибка записи в файл «Zapis.txt»: File too large. Расчёт остановлен.\n"
+//   tekst::line(std::cerr, tekst::oshibka_chteniya, {tekst::part("what", tekst::chto_vremya)});
+//     writes "Ошибка: не удалось прочитать «время» (ввод закончился или это не
+//     число), расчёт не выполнен.\n"
+#ifndef POLE_TEKST_H
+#define POLE_TEKST_H
+
+#include <initializer_list>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace tekst {
+
+// The menu (four lines) and the prompts; each is followed by a line end.
+extern const char* const menu;
+extern const char* const skorost;
+extern const char* const magn;
+extern const char* const elektr;
+extern const char* const polozhenie;
+extern const char* const elektr_tochka;
+extern const char* const magn_tochka;
+extern const char* const stepeni;
+extern const char* const vremya;
+extern const char* const shag;
+
+// What a failed read names, in {what} of oshibka_chteniya.
+extern const char* const chto_skorost;
+extern const char* const chto_magn;
+extern const char* const chto_elektr;
+extern const char* const chto_polozhenie;
+extern const char* const chto_stepeni;
+extern const char* const chto_vremya;
+extern const char* const chto_shag;
+
+// Errors that end the dialogue: {what}, {file}, {reason}.
+extern const char* const oshibka_chteniya;
+extern const char* const oshibka_sozdaniya;
+extern const char* const oshibka_zapisi;
+extern const char* const oshibka_vyvoda;
+
+// Hints at a terminal, the typed text in {typed}: an answer that is not a
+// number, or a number too large, for a vector, a single number and the six
+// exponents; a decimal comma ({fixed} is the text with a point); a menu
+// answer that is no choice.
+extern const char* const ne_prochitan_vektor;
+extern const char* const ne_prochitano_chislo;
+extern const char* const ne_prochitany_stepeni;
+extern const char* const veliko_vektor;
+extern const char* const veliko_chislo;
+extern const char* const veliko_stepeni;
+extern const char* const zapyataya;
+extern const char* const ne_punkt;
+extern const char* const vremya_neverno;
+extern const char* const shag_neveren;
+extern const char* const mnogo_shagov;
+extern const char* const v_istochnike;
+
+// The status line of a long run ({done}, {total}, {percent}, {left}) and
+// the time left in it ({h}, {min}, {s}, minutes and seconds after the
+// first field in two digits).
+extern const char* const progress;
+extern const char* const sekundy;
+extern const char* const minuty;
+extern const char* const chasy;
+
+// The line after a run at a terminal, {file} and {count}, for a count
+// ending in 1 (but not 11), in 2 to 4 (but not 12 to 14), and any other.
+extern const char* const v_faile_stroka;
+extern const char* const v_faile_stroki;
+extern const char* const v_faile_strok;
+
+// The command line: the help, the version ({version}) and an argument that
+// is refused ({arg}).
+extern const char* const spravka;
+extern const char* const versiya;
+extern const char* const neizvestnyi;
+
+// What fills one named place.
+struct place {
+  const char* name;
+  std::string_view value;
+  bool is_text;  // a catalogue text, converted for the console
+};
+inline place raw(const char* name, std::string_view value) { return {name, value, false}; }
+inline place part(const char* name, const char* text) { return {name, text, true}; }
+
+// Writes the message with its places filled.
+void write(std::ostream& out, const char* message, std::initializer_list<place> places = {});
+// The same, then a line end, and the stream flushed.
+void line(std::ostream& out, const char* message, std::initializer_list<place> places = {});
+// The message with its places filled, as UTF-8 (for a text whose width is
+// measured before it is written).
+std::string fill(const char* message, std::initializer_list<place> places = {});
+
+// The message for a count of lines: v_faile_stroka, _stroki or _strok.
+//   lines_message(1), (21) -> v_faile_stroka; (3) -> v_faile_stroki;
+//   (11), (5), (0) -> v_faile_strok.
+const char* lines_message(long long count);
+
+}  // namespace tekst
+
+#endif
