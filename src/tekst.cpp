@@ -129,9 +129,19 @@ void walk(const char* message, std::initializer_list<place> places, Literal lite
   literal(m.substr(from));
 }
 
+// A text through the console, its line ends through the stream as a
+// line end is written everywhere else: a Windows console gets each line's
+// text in one WriteConsoleW call and the line end as the stream's own, so
+// that a line ending in a blank keeps it on the screen.
 void text_out(std::ostream& out, std::string_view utf8) {
-  if (utf8.empty()) return;
-  konsol_write(out, std::string(utf8).c_str());
+  for (;;) {
+    const std::size_t end = utf8.find('\n');
+    const std::string_view one = utf8.substr(0, end);
+    if (!one.empty()) konsol_write(out, std::string(one).c_str());
+    if (end == std::string_view::npos) return;
+    out << '\n';
+    utf8.remove_prefix(end + 1);
+  }
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ RunResult run_program(const std::string& program, const std::string& cwd,
 }
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& cwd, const std::string& input) {
-  return run(program, args, cwd, input, {}, {});
+                      const std::string& cwd, const std::string& input,
+                      const RunOptions& options) {
+  return run(program, args, cwd, input, {}, options);
 }

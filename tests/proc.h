@@ -28,7 +28,6 @@ class InTempDir {
  public:
   InTempDir();
   ~InTempDir();
-  const TempDir& dir() const { return dir_; }
 
  private:
   TempDir dir_;
@@ -71,7 +70,8 @@ RunResult run_program(const std::string& program, const std::string& cwd,
 
 // The same with command-line arguments after the program's name.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& cwd, const std::string& input);
+                      const std::string& cwd, const std::string& input,
+                      const RunOptions& options = {});
 
 // The built program under test.
 std::string pole_binary();

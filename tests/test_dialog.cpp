@@ -103,20 +103,20 @@ TEST_F(Dialogue, UnreadableInputStopsTheUniformDialogue) {
   struct Case {
     const char* input;
     std::string out;
-    const char* what;
+    std::string what;
   };
   const std::string v = kVelocity + "(1;0;0)\n";
   const std::string vb = v + kMagnetic + "(0;0;1)\n";
   const std::string vbe = vb + kElectric + "(0;0;0)\n";
   const std::string vbep = vbe + kPosition + "(0;0;0)\n";
   const Case cases[] = {
-      {"1\n", kVelocity, "начальные координаты скорости"},
-      {"1\n1 0 abc\n", kVelocity, "начальные координаты скорости"},
-      {"1\n1 0 0\n0 0\n", v + kMagnetic, "начальные координаты магнитного поля"},
-      {"1\n1 0 0\n0 0 1\n0,5 0 0\n", vb + kElectric, "начальные координаты электрического поля"},
-      {"1\n1 0 0\n0 0 1\n0 0 0\n1e400 0 0\n", vbe + kPosition, "начальное положение частицы"},
-      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\nten\n", vbep + kTime, "время"},
-      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n", vbep + kTime + kStep, "шаг по времени"},
+      {"1\n", kVelocity, text("what_velocity")},
+      {"1\n1 0 abc\n", kVelocity, text("what_velocity")},
+      {"1\n1 0 0\n0 0\n", v + kMagnetic, text("what_magnetic")},
+      {"1\n1 0 0\n0 0 1\n0,5 0 0\n", vb + kElectric, text("what_electric")},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n1e400 0 0\n", vbe + kPosition, text("what_position")},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\nten\n", vbep + kTime, text("what_time")},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n", vbep + kTime + kStep, text("what_step")},
   };
   for (const Case& c : cases) {
     RunResult r = run(c.input);
@@ -133,7 +133,7 @@ TEST_F(Dialogue, TrajectoryFileThatCannotBeCreated) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "Ошибка: не удалось создать или очистить файл «Zapis.txt»: Is a directory\n");
+            fill(text("create_failure"), {{"file", "Zapis.txt"}, {"reason", "Is a directory"}}));
 }
 
 TEST_F(Dialogue, AppendThatFailsStopsTheRun) {
@@ -142,8 +142,7 @@ TEST_F(Dialogue, AppendThatFailsStopsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + "(0;0;1)\n" + kElectric +
                        "(0;0;0)\n" + kPosition + "(0;0;0)\n" + kTime + kStep + "1001\n");
-  EXPECT_EQ(r.err,
-            "Ошибка записи в файл «Zapis.txt»: No space left on device. Расчёт остановлен.\n");
+  EXPECT_EQ(r.err, write_failure("No space left on device"));
 }
 
 // ---- choice 2: the point source ----
@@ -172,12 +171,12 @@ TEST_F(Dialogue, PointSourceInputEndsInsideTheLoop) {
   RunResult r = run("2\n1 1 1\n1 1 1\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kMenu + kPosition + "(1;1;1)\n" + kElectricPoint + "(1;1;1)\n" + kPosition);
-  EXPECT_EQ(r.err, read_failure("начальное положение частицы"));
+  EXPECT_EQ(r.err, read_failure(text("what_position")));
   EXPECT_EQ(zapis(), "");
 
   RunResult r2 = run("2\n1 1 1\n1 1 x\n");
   EXPECT_EQ(r2.status, 1);
-  EXPECT_EQ(r2.err, read_failure("начальные координаты электрического поля"));
+  EXPECT_EQ(r2.err, read_failure(text("what_electric")));
 }
 
 TEST_F(Dialogue, MenuTwoPointFiveRunsChoiceTwo) {
@@ -219,7 +218,7 @@ TEST_F(Dialogue, PowerLawLoop) {
   EXPECT_EQ(r2.status, 1);
   EXPECT_EQ(r2.out, kMenu + kPosition + "(4;4;4)\n" + kElectricPoint + "(4;4;4)\n" +
                         kMagneticPoint + "(0;0;0)\n" + kPosition);
-  EXPECT_EQ(r2.err, read_failure("начальное положение частицы"));
+  EXPECT_EQ(r2.err, read_failure(text("what_position")));
 }
 
 TEST_F(Dialogue, PowerLawExponentsUnreadable) {
@@ -227,7 +226,7 @@ TEST_F(Dialogue, PowerLawExponentsUnreadable) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kMenu + kPosition + "(1;0;0)\n" + kElectricPoint + "(0;0;0)\n" +
                        kMagneticPoint + "(0;0;5)\n" + kVelocity + "(0;0;0)\n" + kExponents);
-  EXPECT_EQ(r.err, read_failure("степени a, b, c, d, e, f"));
+  EXPECT_EQ(r.err, read_failure(text("what_exponents")));
   EXPECT_EQ(zapis(), "");
 }
 

@@ -33,8 +33,8 @@ TEST_P(Example, TrajectoryUnchanged) {
 INSTANTIATE_TEST_SUITE_P(All, Example,
                          testing::Values("gyration", "exb-drift", "point-orbit",
                                          "inverse-square"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string s = info.param;
+                         [](const testing::TestParamInfo<const char*>& example) {
+                           std::string s = example.param;
                            for (char& c : s)
                              if (c == '-') c = '_';
                            return s;

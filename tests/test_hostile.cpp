@@ -26,39 +26,31 @@ struct Read {
   std::string prompt, answer, echo, what;
 };
 
-const std::string kPos = "начальное положение частицы";
-const std::string kVel = "начальные координаты скорости";
-const std::string kMag = "начальные координаты магнитного поля";
-const std::string kEl = "начальные координаты электрического поля";
+const std::string kPos = text("what_position");
+const std::string kVel = text("what_velocity");
+const std::string kMag = text("what_magnetic");
+const std::string kEl = text("what_electric");
 
 std::vector<Read> dialogue(int model) {
-  const Read vel{"Введите начальные координаты скорости: \n", "0 0 0", "(0;0;0)\n", kVel};
-  const Read time{"Введите время: \n", "0", "", "время"};
-  const Read step{"Введите шаг по времени: \n", "1", "", "шаг по времени"};
-  const Read pos{"Введите начальное положение частицы: \n", "1 0 0", "(1;0;0)\n", kPos};
-  const Read epoint{
-      "Введите начальные координаты электрического поля, не равные начальному положению "
-      "частицы: \n",
-      "0 0 0", "(0;0;0)\n", kEl};
+  const Read vel{kVelocity, "0 0 0", "(0;0;0)\n", kVel};
+  const Read time{kTime, "0", "", text("what_time")};
+  const Read step{kStep, "1", "", text("what_step")};
+  const Read pos{kPosition, "1 0 0", "(1;0;0)\n", kPos};
+  const Read epoint{kElectricPoint, "0 0 0", "(0;0;0)\n", kEl};
   if (model == 1)
     return {vel,
-            {"Введите начальные координаты магнитного поля: \n", "0 0 1", "(0;0;1)\n", kMag},
-            {"Введите начальные координаты электрического поля: \n", "0 0 0", "(0;0;0)\n", kEl},
-            {"Введите начальное положение частицы: \n", "0 0 0", "(0;0;0)\n", kPos},
+            {kMagnetic, "0 0 1", "(0;0;1)\n", kMag},
+            {kElectric, "0 0 0", "(0;0;0)\n", kEl},
+            {kPosition, "0 0 0", "(0;0;0)\n", kPos},
             time,
             step};
   if (model == 2)
-    return {pos, epoint, vel,
-            {"Введите начальные координаты магнитного поля: \n", "0 0 0", "(0;0;0)\n", kMag},
-            time, step};
+    return {pos, epoint, vel, {kMagnetic, "0 0 0", "(0;0;0)\n", kMag}, time, step};
   return {pos,
           epoint,
-          {"Введите начальные координаты магнитного поля, не равные начальному положению "
-           "частицы: \n",
-           "0 0 5", "(0;0;5)\n", kMag},
+          {kMagneticPoint, "0 0 5", "(0;0;5)\n", kMag},
           vel,
-          {"Введите степени a, b, c, d, e, f: \n", "-2 -2 -2 -2 -2 -2", "",
-           "степени a, b, c, d, e, f"},
+          {kExponents, "-2 -2 -2 -2 -2 -2", "", text("what_exponents")},
           time,
           step};
 }
@@ -84,7 +76,7 @@ TEST_F(Hostile, BadAnswerAtEveryPrompt) {
     const std::vector<Read> reads = dialogue(model);
     for (std::size_t i = 0; i < reads.size(); ++i) {
       for (const char* token : bad) {
-        const bool scalar = reads[i].echo.empty() && reads[i].what != "степени a, b, c, d, e, f";
+        const bool scalar = reads[i].echo.empty() && reads[i].what != text("what_exponents");
         // A scalar takes "1,5" as 1 and fails at the next read instead;
         // that case has a test of its own.
         if (scalar && std::string(token) == "1,5") continue;
@@ -115,7 +107,7 @@ TEST_F(Hostile, CommaInAScalar) {
   // "1,5" as the time reads 1; the comma then fails the step.
   RunResult r = run("1\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n1,5\n1\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, read_failure("шаг по времени"));
+  EXPECT_EQ(r.err, read_failure(text("what_step")));
   EXPECT_EQ(zapis(), "");
   // As the last answer, "0,5" is a step of 0: the run has no step, and the
   // rest of the line is never read.
@@ -373,7 +365,7 @@ TEST_F(Hostile, RunLongerThanTheFileMayGrow) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, ref.out);  // the step count is there
-  EXPECT_EQ(r.err, "Ошибка записи в файл «Zapis.txt»: File too large. Расчёт остановлен.\n");
+  EXPECT_EQ(r.err, write_failure("File too large"));
   const std::string z = zapis();
   std::string why;
   EXPECT_TRUE(well_formed(z, why)) << why;
@@ -398,17 +390,18 @@ TEST_F(Hostile, StandardOutputThatCannotBeWritten) {
     bool closed;
     std::string input, zapis, err;
   };
-  const std::string full_disk = "Ошибка записи в стандартный вывод: No space left on device.\n";
+  const std::string full_disk =
+      fill(text("stdout_failure"), {{"reason", "No space left on device"}});
   const Case cases[] = {
       {"/dev/full", "/dev/full", false, input, full, full_disk},
       {"closed", "", true, input, full,
-       "Ошибка записи в стандартный вывод: Bad file descriptor.\n"},
+       fill(text("stdout_failure"), {{"reason", "Bad file descriptor"}})},
       // Choice 0 would end with status 0: only the menu is lost.
       {"/dev/full, choice 0", "/dev/full", false, "0\n", "", full_disk},
       // A dialogue that fails has its own message; the lost output is a
       // second fault, with a message of its own.
       {"/dev/full, input ends", "/dev/full", false, "1\n1 0 0\n", "",
-       read_failure("начальные координаты магнитного поля") + full_disk},
+       read_failure(text("what_magnetic")) + full_disk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,6 +413,22 @@ TEST_F(Hostile, StandardOutputThatCannotBeWritten) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(zapis(), c.zapis);
+  }
+}
+
+TEST_F(Hostile, HelpAndVersionToAFullDevice) {
+  // The options write to standard output too: on a full device they say
+  // so and end with status 1, and the trajectory file is not touched.
+  const std::string full_disk =
+      fill(text("stdout_failure"), {{"reason", "No space left on device"}});
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    RunOptions opts;
+    opts.stdout_file = "/dev/full";
+    RunResult r = run_program(pole_binary(), {option}, dir_.path(), "", opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, full_disk);
   }
 }
 

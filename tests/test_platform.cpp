@@ -60,9 +60,10 @@ TEST(Cp1251, TheProgramsTexts) {
   if (!iconv_knows_cp1251()) GTEST_SKIP() << "iconv has no CP1251 here";
   const std::string texts[] = {
       kMenu,
-      read_failure("начальные координаты электрического поля"),
-      "Ошибка записи в файл «Zapis.txt»: No space left on device. Расчёт остановлен.",
-      "Введите степени a, b, c, d, e, f: ",
+      read_failure(text("what_electric")),
+      write_failure("No space left on device"),
+      kExponents,
+      text("not_a_choice"),
   };
   for (const std::string& t : texts)
     EXPECT_EQ(to_cp1251(t.c_str()), iconv_convert("UTF-8", "CP1251", t)) << t;

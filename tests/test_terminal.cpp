@@ -17,29 +17,26 @@ namespace {
 
 // The hints, as a person reads them.
 std::string not_read(const std::string& typed, const std::string& how) {
-  return "Не удалось прочитать «" + typed + "»: " + how + "\n";
+  return fill(text("not_read"), {{"typed", typed}, {"how", how}});
 }
 std::string too_large(const std::string& typed, const std::string& how) {
-  return "Число «" + typed + "» слишком велико: " + how + "\n";
+  return fill(text("too_large"), {{"typed", typed}, {"how", how}});
 }
-const std::string kThree = "введите три числа через пробел (десятичный разделитель: точка).";
-const std::string kOne = "введите одно число (десятичный разделитель: точка).";
-const std::string kSix = "введите шесть чисел через пробел (десятичный разделитель: точка).";
+const std::string kThree = text("how_three");
+const std::string kOne = text("how_one");
+const std::string kSix = text("how_six");
 std::string comma(const std::string& point, const std::string& typed) {
-  return "Десятичный разделитель: точка. Введите «" + point + "» вместо «" + typed + "».\n";
+  return fill(text("comma"), {{"fixed", point}, {"typed", typed}});
 }
 std::string not_a_choice(const std::string& typed) {
-  return "«" + typed + "» не номер поля: выберите 1, 2 или 3 (0 или меньше завершает программу).\n";
+  return fill(text("not_a_choice"), {{"typed", typed}});
 }
-const std::string kBadTime = "Время должно быть неотрицательным числом.\n";
-const std::string kBadStep = "Шаг по времени должен быть больше нуля.\n";
-const std::string kTooManySteps =
-    "При таком времени и шаге больше 2147483647 шагов: введите время и шаг ещё раз.\n";
-const std::string kOnSource =
-    "Начальное положение совпадает с источником поля, где поле не определено: "
-    "введите их ещё раз.\n";
+const std::string kBadTime = text("bad_time");
+const std::string kBadStep = text("bad_step");
+const std::string kTooManySteps = text("too_many_steps");
+const std::string kOnSource = text("on_source");
 std::string lines_held(const std::string& count) {
-  return "В файле «Zapis.txt» теперь " + count + ".\n";
+  return fill(text("lines_held"), {{"file", "Zapis.txt"}, {"count", count}});
 }
 
 // The clean dialogues of the three models, one answer a line.
@@ -209,12 +206,12 @@ TEST_F(AtTerminal, CtrlDEndsAsItAlwaysDid) {
   // refused answer before makes no difference.
   EXPECT_EQ(typed({"1\n", "1 0 0\n", "x\n", "\x04"}), 1);
   EXPECT_EQ(screen_, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + not_read("x", kThree) +
-                         kMagnetic + read_failure("начальные координаты магнитного поля"));
+                         kMagnetic + read_failure(text("what_magnetic")));
   EXPECT_EQ(zapis(), "");
   // Half a vector, then Ctrl-D twice: the first hands over the half line,
   // the second ends the input.
   EXPECT_EQ(typed({"2\n", "1 2\x04\x04"}), 1);
-  EXPECT_EQ(screen_, kMenu + kPosition + read_failure("начальное положение частицы"));
+  EXPECT_EQ(screen_, kMenu + kPosition + read_failure(text("what_position")));
 }
 
 TEST_F(AtTerminal, LongRunShowsItsProgressAndWhereTheResultIs) {
@@ -237,8 +234,15 @@ TEST_F(AtTerminal, LongRunShowsItsProgressAndWhereTheResultIs) {
   const std::size_t after = s.find(count);
   ASSERT_NE(after, std::string::npos) << s;
   const std::string status = s.substr(after + count.size());
-  const std::regex drawn("\rШаг ([0-9]+) из 2000001 \\(([0-9]+) %\\), осталось "
-                         "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин) *");
+  std::string pattern = text("progress");
+  for (std::size_t at = 0; (at = pattern.find_first_of("()", at)) != std::string::npos; at += 2)
+    pattern.insert(at, "\\");
+  const std::regex drawn(
+      "\r" + fill(pattern, {{"done", "([0-9]+)"},
+                             {"total", "2000001"},
+                             {"percent", "([0-9]+)"},
+                             {"left", "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)"}}) +
+      " *");
   std::vector<long> steps;
   std::size_t width = 0;
   auto it = std::sregex_iterator(status.begin(), status.end(), drawn);
@@ -318,16 +322,18 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
     int status;
     std::string err;  // exactly
   };
-  const std::string hint = "». Справка: pole --help\n";
+  auto refused = [](const std::string& arg) {
+    return fill(text("unknown_argument"), {{"arg", arg}});
+  };
   const Case cases[] = {
       {{"--help"}, 0, ""},
       {{"-h"}, 0, ""},
       {{"--version"}, 0, ""},
-      {{"-x"}, 2, "pole: неизвестный аргумент «-x" + hint},
-      {{"help"}, 2, "pole: неизвестный аргумент «help" + hint},
-      {{""}, 2, "pole: неизвестный аргумент «" + hint},
-      {{"--help", "extra"}, 2, "pole: неизвестный аргумент «extra" + hint},
-      {{"--version", "--help"}, 2, "pole: неизвестный аргумент «--help" + hint},
+      {{"-x"}, 2, refused("-x")},
+      {{"help"}, 2, refused("help")},
+      {{""}, 2, refused("")},
+      {{"--help", "extra"}, 2, refused("extra")},
+      {{"--version", "--help"}, 2, refused("--help")},
   };
   TempDir dir;
   const std::string earlier = "1                   2                   3\n";
@@ -345,7 +351,7 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
       EXPECT_EQ(r.out, std::string("pole ") + POLE_VERSION + "\n");
     }
     if (c.status == 0 && c.args[0] != "--version") {
-      EXPECT_EQ(r.out.rfind("Использование: pole [--help | --version]\n", 0), 0u) << r.out;
+      EXPECT_EQ(r.out.rfind(text("help_first_line"), 0), 0u) << r.out;
       for (const char* part : {"pole < answers.txt", "«Zapis.txt»", "очищает",
                                "PRINTF_EXPONENT_DIGITS", "Код завершения: 0, когда", "\n1, когда", " 2 при "})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;

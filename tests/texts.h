@@ -1,34 +1,94 @@
-// Texts the program writes, as the end-to-end tests expect them.
+// Texts the program writes, as the tests expect them: read from
+// tests/texts.txt, the one test-side statement of what the program prints
+// (the shell and wine scripts read the same file).
+//
+//   text("time")                                  "Введите время: \n"
+//   fill(text("read_failure"), {{"what", "время"}})
+//     "Ошибка: не удалось прочитать «время» (ввод закончился или это не
+//     число), расчёт не выполнен.\n"
 #ifndef POLE_TESTS_TEXTS_H
 #define POLE_TESTS_TEXTS_H
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
-inline const std::string kMenu =
-    "Выберете поле, в которое вы хотите поместить частицу: \n"
-    "1) Однородное;\n"
-    "2) Стандартное;\n"
-    "3) Произвольное.\n";
+#ifndef POLE_TEXTS_FILE
+#error "POLE_TEXTS_FILE names tests/texts.txt"
+#endif
+
+// The text of that name; a name the file lacks stops the test program.
+inline const std::string& text(const std::string& name) {
+  static const std::map<std::string, std::string> texts = [] {
+    std::map<std::string, std::string> all;
+    std::ifstream in(POLE_TEXTS_FILE);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", POLE_TEXTS_FILE);
+      std::abort();
+    }
+    std::string l;
+    while (std::getline(in, l)) {
+      if (l.empty() || l[0] == '#') continue;
+      const std::size_t eq = l.find(" = ");
+      if (eq == std::string::npos) continue;
+      std::string v;
+      const std::string raw = l.substr(eq + 3);
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+          v += '\n';
+          ++i;
+        } else {
+          v += raw[i];
+        }
+      }
+      all[l.substr(0, eq)] = v;
+    }
+    return all;
+  }();
+  const auto it = texts.find(name);
+  if (it == texts.end()) {
+    std::fprintf(stderr, "no text \"%s\" in %s\n", name.c_str(), POLE_TEXTS_FILE);
+    std::abort();
+  }
+  return it->second;
+}
+
+// The text with each {name} replaced by its value.
+inline std::string fill(std::string t,
+                        const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [name, value] : values) {
+    const std::string place = "{" + name + "}";
+    for (std::size_t at; (at = t.find(place)) != std::string::npos;)
+      t.replace(at, place.size(), value);
+  }
+  return t;
+}
+
+inline const std::string kMenu = text("menu");
 
 // The prompts, each on a line of its own.
-inline const std::string kVelocity = "Введите начальные координаты скорости: \n";
-inline const std::string kMagnetic = "Введите начальные координаты магнитного поля: \n";
-inline const std::string kElectric = "Введите начальные координаты электрического поля: \n";
-inline const std::string kPosition = "Введите начальное положение частицы: \n";
-inline const std::string kElectricPoint =
-    "Введите начальные координаты электрического поля, не равные начальному "
-    "положению частицы: \n";
-inline const std::string kMagneticPoint =
-    "Введите начальные координаты магнитного поля, не равные начальному "
-    "положению частицы: \n";
-inline const std::string kExponents = "Введите степени a, b, c, d, e, f: \n";
-inline const std::string kTime = "Введите время: \n";
-inline const std::string kStep = "Введите шаг по времени: \n";
+inline const std::string kVelocity = text("velocity");
+inline const std::string kMagnetic = text("magnetic");
+inline const std::string kElectric = text("electric");
+inline const std::string kPosition = text("position");
+inline const std::string kElectricPoint = text("electric_point");
+inline const std::string kMagneticPoint = text("magnetic_point");
+inline const std::string kExponents = text("exponents");
+inline const std::string kTime = text("time");
+inline const std::string kStep = text("step");
 
 // The message of a read that failed or met the end of input.
 inline std::string read_failure(const std::string& what) {
-  return "Ошибка: не удалось прочитать «" + what +
-         "» (ввод закончился или это не число), расчёт не выполнен.\n";
+  return fill(text("read_failure"), {{"what", what}});
+}
+
+// The message of an append that failed, with the system's error text.
+inline std::string write_failure(const std::string& reason) {
+  return fill(text("write_failure"), {{"file", "Zapis.txt"}, {"reason", reason}});
 }
 
 // One trajectory line: X, then Y and Z right-aligned in 20 columns.
