@@ -130,6 +130,7 @@ class dialog {
 
   int menu();
   bool time_and_step();
+  int start(void (pole::*model)());
   void simulate(pole& p, void (pole::*model)());
   int finish(pole& p);
 
@@ -222,6 +223,15 @@ bool dialog::time_and_step() {
   }
 }
 
+// The record of the answers, its run and the final append.
+int dialog::start(void (pole::*model)()) {
+  out_.flush();
+  pole p(E_x, E_y, E_z, V_x, V_y, V_z, B_x, B_y, B_z, X, Y, Z, step, time, E_xo, E_yo, E_zo,
+         B_xo, B_yo, B_zo, a, b, c, d, e, f);
+  simulate(p, model);
+  return finish(p);
+}
+
 // The model's run, with the status line when standard error is a terminal.
 void dialog::simulate(pole& p, void (pole::*model)()) {
   if (!err_terminal_ || p.amount <= 0) {
@@ -262,11 +272,7 @@ int dialog::odnorodnoe() {
   if (!triple(tekst::elektr, tekst::chto_elektr, E_x, E_y, E_z)) return 1;
   if (!triple(tekst::polozhenie, tekst::chto_polozhenie, X, Y, Z)) return 1;
   if (!time_and_step()) return 1;
-  out_.flush();
-  pole odno(E_x, E_y, E_z, V_x, V_y, V_z, B_x, B_y, B_z, X, Y, Z, step, time,
-            E_xo, E_yo, E_zo, B_xo, B_yo, B_zo, a, b, c, d, e, f);
-  simulate(odno, &pole::odnorodnoe);
-  return finish(odno);
+  return start(&pole::odnorodnoe);
 }
 
 int dialog::standartnoe() {
@@ -282,11 +288,7 @@ int dialog::standartnoe() {
   if (!triple(tekst::skorost, tekst::chto_skorost, V_x, V_y, V_z)) return 1;
   if (!triple(tekst::magn, tekst::chto_magn, B_x, B_y, B_z)) return 1;
   if (!time_and_step()) return 1;
-  out_.flush();
-  pole stand(E_x, E_y, E_z, V_x, V_y, V_z, B_x, B_y, B_z, X, Y, Z, step, time,
-             E_xo, E_yo, E_zo, B_xo, B_yo, B_zo, a, b, c, d, e, f);
-  simulate(stand, &pole::standartnoe);
-  return finish(stand);
+  return start(&pole::standartnoe);
 }
 
 int dialog::proizvolnoe() {
@@ -313,11 +315,7 @@ int dialog::proizvolnoe() {
   e = n[4];
   f = n[5];
   if (!time_and_step()) return 1;
-  out_.flush();
-  pole proiz(E_x, E_y, E_z, V_x, V_y, V_z, B_x, B_y, B_z, X, Y, Z, step, time,
-             E_xo, E_yo, E_zo, B_xo, B_yo, B_zo, a, b, c, d, e, f);
-  simulate(proiz, &pole::proizvolnoe);
-  return finish(proiz);
+  return start(&pole::proizvolnoe);
 }
 
 
