@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "ext80.h"
+#include "extended/ext80.h"
 #include "format.h"
 #include "pole.h"
 

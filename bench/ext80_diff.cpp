@@ -19,11 +19,11 @@
 #include <cstring>
 #include <random>
 
-#include "ext80.h"
+#include "extended/ext80.h"
 #include "ext80_cases.h"
 #include "x87_reference.h"
 
-#ifndef POLE_HAVE_X87
+#if !POLE_X87_LONG_DOUBLE
 int main() {
   std::puts("ext80_diff: long double is not the x87 format here; nothing to compare");
   return 0;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       if (got.se == w.se && got.sig == w.sig) continue;
       ++differ;
       const double sc = scale(rng);
-      const double a = got * sc, b = static_cast<double>(want * sc);
+      const double a = static_cast<double>(got * sc), b = static_cast<double>(want * sc);
       if (a != b) ++field;
     }
     std::printf("pow, %s: %lld draws, %lld differ from powl (%.3f%%), %lld survive in the field (%.4f%%)\n",

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-// POLE_NO_INT128 leaves out the paths that need unsigned __int128, as on a
-// compiler without it.
+#include "extended/platform.h"
+
+// Without unsigned __int128 (POLE_HAVE_INT128 0, also when POLE_NO_INT128
+// asks for it) the exact integer path is left out.
 
 namespace {
 
@@ -19,26 +21,27 @@ char* exact_general(double v, char* out) {
       .ptr;
 }
 
-// The widest binary floating point the compiler offers: the x87 extended
-// format with g++ and clang on x86, binary128 on AArch64 Linux, only a
-// double with MSVC and on Apple's arm64.  POLE_LONG_DOUBLE_IS_DOUBLE makes it
-// a double here too, so that the narrowest case is tested.
+// The compiler's long double, whatever it is: the x87 extended format with
+// g++ and clang on x86, binary128 on AArch64 Linux, only a double with MSVC
+// and on Apple's arm64.  Every one of them serves, the narrowest with the
+// larger margin below.  POLE_LONG_DOUBLE_IS_DOUBLE makes it a double here
+// too, so that the narrowest case is tested.
 #ifdef POLE_LONG_DOUBLE_IS_DOUBLE
-using wide = double;
+using long_double = double;
 #else
-using wide = long double;
+using long_double = long double;
 #endif
 
 // 10^n for n = 0..27: every one of them is exact in the 64-bit significand of
 // the extended format (5^27 < 2^64); in a double, up to 10^22.
-const wide kPow10[28] = {
+const long_double kPow10[28] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
 // a * 10^n with a single rounding to 64 bits, for |n| <= 27.
-wide scale10(double a, int n) {
-  return n >= 0 ? static_cast<wide>(a) * kPow10[n] : static_cast<wide>(a) / kPow10[-n];
+long_double scale10(double a, int n) {
+  return n >= 0 ? static_cast<long_double>(a) * kPow10[n] : static_cast<long_double>(a) / kPow10[-n];
 }
 
 // The six significant digits of a finite a > 0 in [1e-20, 1e30], rounded
@@ -48,7 +51,7 @@ wide scale10(double a, int n) {
 //
 // a * 10^(5 - k) is formed in the extended format with one rounding, a
 // relative error below 2^-64, so below 6e-14 in absolute terms for a value
-// under 10^6.  Where wide is only a double, 10^n from 10^23 on is rounded
+// under 10^6.  Where long double is only a double, 10^n from 10^23 on is rounded
 // too: two roundings of at most 2^-53 each, below 2.3e-10 for a value under
 // 10^6.  Any fraction farther than 1e-9 from one half rounds the same way as
 // the exact value would.
@@ -60,7 +63,7 @@ bool six_digits(double a, std::uint32_t& digits, int& k) {
   const int e2 = static_cast<int>(bits >> 52) - 1022;
   // floor((e2 - 1) * log10(2)), off by one at most; corrected below.
   k = ((e2 - 1) * 78913) >> 18;
-  wide w = scale10(a, 5 - k);
+  long_double w = scale10(a, 5 - k);
   if (w < 100000) {
     --k;
     w = scale10(a, 5 - k);
@@ -83,7 +86,7 @@ bool six_digits(double a, std::uint32_t& digits, int& k) {
   return true;
 }
 
-#if defined(__SIZEOF_INT128__) && !defined(POLE_NO_INT128)
+#if POLE_HAVE_INT128
 // 10^n for n = 0..19, the powers that fit in 64 bits.
 constexpr std::uint64_t kPow10u[20] = {1ull,
                                        10ull,
@@ -212,7 +215,7 @@ std::size_t format_number(double v, char* out, int exp_digits) {
   std::uint32_t digits;
   int k;
   bool have = false;
-#if defined(__SIZEOF_INT128__) && !defined(POLE_NO_INT128)
+#if POLE_HAVE_INT128
   if (a >= 1e-14 && a < 1e6) have = six_digits_exact(a, digits, k);
 #endif
   if (!have && a >= 1e-20 && a <= 1e30) have = six_digits(a, digits, k);
@@ -228,12 +231,12 @@ std::size_t format_number(double v, char* out, int exp_digits) {
   // Widen the exponent to exp_digits by inserting zeros after its sign.
   char* e = static_cast<char*>(std::memchr(out, 'e', end - out));
   if (e != nullptr) {
-    char* digits = e + 2;  // skip 'e' and the sign, which to_chars always writes
-    int have = static_cast<int>(end - digits);
-    int missing = exp_digits - have;
+    char* exponent = e + 2;  // skip 'e' and the sign, which to_chars always writes
+    const int written = static_cast<int>(end - exponent);
+    const int missing = exp_digits - written;
     if (missing > 0) {
-      std::memmove(digits + missing, digits, have);
-      std::memset(digits, '0', missing);
+      std::memmove(exponent + missing, exponent, written);
+      std::memset(exponent, '0', missing);
       end += missing;
     }
   }

@@ -32,12 +32,12 @@
 
 #include "answers.h"
 #include "append.h"
+#include "extended/x87.h"
 #include "format.h"
 #include "pole.h"
 #include "status_line.h"
 #include "stdout_check.h"
 #include "tekst.h"
-#include "x87.h"
 
 #ifndef POLE_VERSION
 #define POLE_VERSION "unknown"

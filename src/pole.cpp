@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "append.h"
-#include "extended.h"
+#include "extended/extended.h"
 #include "format.h"
 
 const double q = -1.6;
@@ -20,13 +20,14 @@ const char* const kZapis = "Zapis.txt";
 namespace {
 
 // Every formula below widens its first operand with L(), so that the whole
-// expression is evaluated in long double; the assignment to a double field
-// is the one rounding.  Keep that shape when touching a formula: a product
-// formed in double first would change the last bits, and the step count.
-// ext is the x87 long double where the compiler has it, else the software
-// type with the same bits (extended.h).
+// expression is evaluated in the extended format; to_double() on the store
+// into a double field is the one rounding.  Keep that shape when touching a
+// formula: a product formed in double first would change the last bits, and
+// the step count.  ext is the x87 long double where the compiler has it,
+// else the software type with the same bits (extended/extended.h).
 using extended::ext;
 using extended::L;
+using extended::to_double;
 
 // sqrt of a sum of three squares: the sum is formed in the extended format
 // and rounded to double, the root of that double is taken in the extended
@@ -35,19 +36,19 @@ ext distance(double x, double y, double z, double xo, double yo, double zo) {
   ext dx = L(x) - xo;
   ext dy = L(y) - yo;
   ext dz = L(z) - zo;
-  double sum = dx * dx + dy * dy + dz * dz;
+  double sum = to_double(dx * dx + dy * dy + dz * dz);
   return extended::root(L(sum));
 }
 
 // The power-law factor r^(n-1): the exponent n - 1 is rounded to double
 // first, the power is taken in the extended format.
 ext power(double r, double n) {
-  double n1 = L(n) - 1;
+  double n1 = to_double(L(n) - 1);
   return extended::power(L(r), n1);
 }
 
 // The displacement times the field coefficient, rounded to double.
-double scaled(double x, double xo, double k) { return (L(x) - xo) * k; }
+double scaled(double x, double xo, double k) { return to_double((L(x) - xo) * k); }
 
 // r^(n-1) for the three exponents of one field.  Equal exponents give the
 // same power bit for bit, so it is taken once: the usual case (a = b = c)
@@ -88,7 +89,7 @@ std::int32_t step_count(double amountdouble) {
   return INT32_MIN;
 }
 
-double amount_double(double time, double step) { return L(time) / step + 1; }
+double amount_double(double time, double step) { return to_double(L(time) / step + 1); }
 
 pole::pole(double _E_x, double _E_y, double _E_z, double _V_x, double _V_y,
            double _V_z, double _B_x, double _B_y, double _B_z, double _X,
@@ -133,36 +134,36 @@ void pole::shag() {
 void pole::prodvizhenie() {
   // Lorentz force q (E + V x B), with the field frozen at the start of the
   // step.
-  Fe_x = L(E_x) * q;
-  Fe_y = L(E_y) * q;
-  Fe_z = L(E_z) * q;
+  Fe_x = to_double(L(E_x) * q);
+  Fe_y = to_double(L(E_y) * q);
+  Fe_z = to_double(L(E_z) * q);
 
-  Fb_x = (L(V_y) * B_z - L(V_z) * B_y) * q;
-  Fb_y = (-L(q)) * (L(V_x) * B_z - L(V_z) * B_x);
-  Fb_z = (L(V_x) * B_y - L(V_y) * B_x) * q;
+  Fb_x = to_double((L(V_y) * B_z - L(V_z) * B_y) * q);
+  Fb_y = to_double((-L(q)) * (L(V_x) * B_z - L(V_z) * B_x));
+  Fb_z = to_double((L(V_x) * B_y - L(V_y) * B_x) * q);
 
-  Fsumm_x = L(Fe_x) + Fb_x;
-  Fsumm_y = L(Fe_y) + Fb_y;
-  Fsumm_z = L(Fe_z) + Fb_z;
+  Fsumm_x = to_double(L(Fe_x) + Fb_x);
+  Fsumm_y = to_double(L(Fe_y) + Fb_y);
+  Fsumm_z = to_double(L(Fe_z) + Fb_z);
 
   // Explicit step: the velocity gains the full step's acceleration, the
   // position moves with the old velocity plus half the acceleration times
   // step squared, evaluated left to right.
-  V_x1 = L(V_x) + L(Fsumm_x) * step / m;
-  V_y1 = L(V_y) + L(Fsumm_y) * step / m;
-  V_z1 = L(V_z) + L(Fsumm_z) * step / m;
+  V_x1 = to_double(L(V_x) + L(Fsumm_x) * step / m);
+  V_y1 = to_double(L(V_y) + L(Fsumm_y) * step / m);
+  V_z1 = to_double(L(V_z) + L(Fsumm_z) * step / m);
 
-  X_1 = (L(X) + L(V_x) * step) + L(Fsumm_x) * 0.5 * step * step / m;
-  Y_1 = (L(Y) + L(V_y) * step) + L(Fsumm_y) * 0.5 * step * step / m;
-  Z_1 = (L(Z) + L(V_z) * step) + L(Fsumm_z) * 0.5 * step * step / m;
+  X_1 = to_double((L(X) + L(V_x) * step) + L(Fsumm_x) * 0.5 * step * step / m);
+  Y_1 = to_double((L(Y) + L(V_y) * step) + L(Fsumm_y) * 0.5 * step * step / m);
+  Z_1 = to_double((L(Z) + L(V_z) * step) + L(Fsumm_z) * 0.5 * step * step / m);
 
   commit(*this);
 }
 
 void pole::dreif() {
-  X_1 = L(X) + L(V_x) * step;
-  Y_1 = L(Y) + L(V_y) * step;
-  Z_1 = L(Z) + L(V_z) * step;
+  X_1 = to_double(L(X) + L(V_x) * step);
+  Y_1 = to_double(L(Y) + L(V_y) * step);
+  Z_1 = to_double(L(Z) + L(V_z) * step);
 
   // The same commit as a full step; V_x1..V_z1 still hold the velocity of
   // the last step, so the velocity does not change.
@@ -174,25 +175,25 @@ void pole::dreif() {
 void pole::pole_tochki() {
   // Field of magnitude ke / r along the displacement from the source: the
   // displacement is divided by r squared.
-  r = distance(X, Y, Z, E_xo, E_yo, E_zo);
-  E_x = (L(X) - E_xo) * ke / (L(r) * r);
-  E_y = (L(Y) - E_yo) * ke / (L(r) * r);
-  E_z = (L(Z) - E_zo) * ke / (L(r) * r);
+  r = to_double(distance(X, Y, Z, E_xo, E_yo, E_zo));
+  E_x = to_double((L(X) - E_xo) * ke / (L(r) * r));
+  E_y = to_double((L(Y) - E_yo) * ke / (L(r) * r));
+  E_z = to_double((L(Z) - E_zo) * ke / (L(r) * r));
 }
 
 void pole::pole_stepennoe() {
-  re = distance(X, Y, Z, E_xo, E_yo, E_zo);
-  rb = distance(X, Y, Z, B_xo, B_yo, B_zo);
+  re = to_double(distance(X, Y, Z, E_xo, E_yo, E_zo));
+  rb = to_double(distance(X, Y, Z, B_xo, B_yo, B_zo));
   ext pe[3], pb[3];
   powers(re, a, b, c, pe);
   powers(rb, d, e, f, pb);
   // Each product in the extended format, rounded once on the store.
-  E_x = pe[0] * scaled(X, E_xo, ke);
-  E_y = pe[1] * scaled(Y, E_yo, ke);
-  E_z = pe[2] * scaled(Z, E_zo, ke);
-  B_x = pb[0] * scaled(X, B_xo, kb);
-  B_y = pb[1] * scaled(Y, B_yo, kb);
-  B_z = pb[2] * scaled(Z, B_zo, kb);
+  E_x = to_double(pe[0] * scaled(X, E_xo, ke));
+  E_y = to_double(pe[1] * scaled(Y, E_yo, ke));
+  E_z = to_double(pe[2] * scaled(Z, E_zo, ke));
+  B_x = to_double(pb[0] * scaled(X, B_xo, kb));
+  B_y = to_double(pb[1] * scaled(Y, B_yo, kb));
+  B_z = to_double(pb[2] * scaled(Z, B_zo, kb));
 }
 
 void pole::odnorodnoe() {

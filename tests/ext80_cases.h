@@ -16,7 +16,7 @@
 #include <cstring>
 #include <random>
 
-#include "ext80.h"
+#include "extended/ext80.h"
 
 namespace ext80_cases {
 

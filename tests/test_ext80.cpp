@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "ext80.h"
+#include "extended/ext80.h"
 #include "ext80_cases.h"
-#include "extended.h"
+#include "extended/extended.h"
 #include "x87_reference.h"
 
 #ifdef POLE_HAVE_BOOST
@@ -81,7 +81,7 @@ TEST(Ext80, WorkedValues) {
             std::numeric_limits<double>::max());
 }
 
-#ifdef POLE_HAVE_X87
+#if POLE_X87_LONG_DOUBLE
 // Every operation bit for bit against the machine's x87 unit, 10^6 operands
 // each (bench/ext80_diff runs 10^8).
 TEST(Ext80, MatchesX87) {
@@ -155,11 +155,12 @@ TEST(Ext80, PowSpecialValues) {
   for (double x : v) {
     for (double y : v) {
       const std::string what = "pow(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-      expect_pow(pow(ext80(x), ext80(y)), std::pow(x, y), what);
-      expect_pow(extended::power(extended::L(x), y), std::pow(x, y), "formula " + what);
+      expect_pow(static_cast<double>(pow(ext80(x), ext80(y))), std::pow(x, y), what);
+      expect_pow(extended::to_double(extended::power(extended::L(x), y)), std::pow(x, y),
+                 "formula " + what);
     }
   }
-  EXPECT_EQ(static_cast<double>(extended::power(extended::L(std::nan("")), 0)), 1.0);
+  EXPECT_EQ(extended::to_double(extended::power(extended::L(std::nan("")), 0)), 1.0);
 }
 
 #ifdef POLE_HAVE_BOOST
@@ -194,7 +195,7 @@ bool normal(ext80 x) {
 // x87, which agrees with ext80), so those pairs are left out.  10^6 per
 // operation.
 TEST(Ext80, MatchesBoostExtended) {
-#ifdef POLE_HAVE_X87
+#if POLE_X87_LONG_DOUBLE
   const int n = 100000;  // a second reference beside the x87 test
 #else
   const int n = 1000000;  // the reference

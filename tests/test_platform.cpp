@@ -8,10 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "extended/platform.h"
+#include "extended/x87.h"
 #include "konsol.h"
 #include "pole.h"
 #include "texts.h"
-#include "x87.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(Konsol, PosixStreamsGetTheUtf8Bytes) {
   EXPECT_EQ(out.str(), "Введите время: «1»");
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#if POLE_X87_LONG_DOUBLE
 
 unsigned short control_word() {
   unsigned short cw;

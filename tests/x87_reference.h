@@ -1,16 +1,15 @@
 // The machine's own x87 long double as the reference for ext80, where
-// long double is that format (g++ and clang on x86).
+// long double is that format (g++ and clang on x86: POLE_X87_LONG_DOUBLE).
 #ifndef POLE_TESTS_X87_REFERENCE_H
 #define POLE_TESTS_X87_REFERENCE_H
 
-#include <cfloat>
 #include <cstring>
 
-#include "ext80.h"
 #include "ext80_cases.h"
+#include "extended/ext80.h"
+#include "extended/platform.h"
 
-#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
-#define POLE_HAVE_X87 1
+#if POLE_X87_LONG_DOUBLE
 
 namespace x87_reference {
 

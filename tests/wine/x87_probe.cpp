@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "pole.h"
-#include "x87.h"
+#include "extended/x87.h"
 
 namespace {
 

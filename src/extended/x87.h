@@ -16,8 +16,8 @@
 // Where long double is not the x87 format (MSVC, where it is a double;
 // aarch64, where it has 113 bits) x87_mend() changes nothing and returns
 // false.
-#ifndef POLE_X87_H
-#define POLE_X87_H
+#ifndef POLE_EXTENDED_X87_H
+#define POLE_EXTENDED_X87_H
 
 bool x87_extended_ok();
 bool x87_mend();

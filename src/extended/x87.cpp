@@ -1,6 +1,6 @@
-#include "x87.h"
+#include "extended/x87.h"
 
-#include <cfloat>
+#include "extended/platform.h"
 
 bool x87_extended_ok() {
   // volatile keeps the compiler from folding the sum at build time, where
@@ -12,7 +12,7 @@ bool x87_extended_ok() {
 }
 
 bool x87_mend() {
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && LDBL_MANT_DIG == 64
+#if POLE_X87_LONG_DOUBLE
   if (x87_extended_ok()) return false;
   // The control word itself, read and written with fnstcw/fldcw: on x86-64
   // Windows, Microsoft's _controlfp does not support changing the precision

@@ -3,35 +3,39 @@
 //
 // Where long double is the x87 80-bit format (g++ and clang on x86) it is
 // used directly; everywhere else, or with POLE_SOFT_EXTENDED defined, the
-// software type ext80, which gives the same bits.  Either way:
-//   ext      the type;
-//   L(v)     a double widened exactly, to start a formula in ext;
-//   root(v)  the correctly rounded square root;
+// software type ext80, which gives the same bits (platform.h decides,
+// POLE_NATIVE_EXTENDED).  Either way:
+//   ext          the type; its values compare exactly (< <= == != > >=,
+//                nan unordered, +0 == -0);
+//   L(v)         a double widened exactly, to start a formula in ext;
+//   to_double(v) the one way back, rounded to nearest even: ext80 has no
+//                implicit conversion, so every narrowing is written out;
+//   root(v)      the correctly rounded square root;
 //   power(r, y)  r^y, see below.
-// Example: double n = L(27.33) / 0.01 + 1;  // 2734, in both builds
-#ifndef POLE_EXTENDED_H
-#define POLE_EXTENDED_H
+// Example: double n = to_double(L(27.33) / 0.01 + 1);  // 2734, in both builds
+#ifndef POLE_EXTENDED_EXTENDED_H
+#define POLE_EXTENDED_EXTENDED_H
 
-#include <cfloat>
 #include <cmath>
 
-#if !defined(POLE_SOFT_EXTENDED) && LDBL_MANT_DIG == 64 && \
-    (defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86))
-#define POLE_NATIVE_EXTENDED 1
-#else
-#include "ext80.h"
+#include "extended/platform.h"
+
+#if !POLE_NATIVE_EXTENDED
+#include "extended/ext80.h"
 #endif
 
 namespace extended {
 
-#ifdef POLE_NATIVE_EXTENDED
+#if POLE_NATIVE_EXTENDED
 using ext = long double;
 constexpr ext L(double v) { return v; }
+constexpr double to_double(ext v) { return static_cast<double>(v); }
 inline ext root(ext v) { return std::sqrt(v); }
 inline ext general_power(ext r, ext y) { return std::pow(r, y); }
 #else
 using ext = ext80;
 inline ext L(double v) { return ext80(v); }
+inline double to_double(ext v) { return static_cast<double>(v); }
 inline ext root(ext v) { return sqrt(v); }
 inline ext general_power(ext r, ext y) { return pow(r, y); }
 #endif
