@@ -81,6 +81,141 @@ TEST(Ext80, WorkedValues) {
             std::numeric_limits<double>::max());
 }
 
+// The six comparisons of a with b, the true ones named in a fixed order:
+// "< <= !=", "<= == >=", "!= > >=", or "!=" alone for an unordered pair.
+template <class A, class B>
+std::string relations(A a, B b) {
+  std::string s;
+  if (a < b) s += " <";
+  if (a <= b) s += " <=";
+  if (a == b) s += " ==";
+  if (a != b) s += " !=";
+  if (a > b) s += " >";
+  if (a >= b) s += " >=";
+  return s.empty() ? s : s.substr(1);
+}
+
+// The same six on the machine's x87, where there is one: volatile keeps
+// the compiler from deciding them at build time.
+std::string x87_relations([[maybe_unused]] ext80 a, [[maybe_unused]] ext80 b) {
+#if POLE_X87_LONG_DOUBLE
+  volatile long double x = x87_reference::to_native(a), y = x87_reference::to_native(b);
+  return relations<long double, long double>(x, y);
+#else
+  return "";
+#endif
+}
+
+// Exact comparisons on all 64 bits, as the x87 makes them: close pairs
+// that a double cannot tell apart, both zeros, subnormals against zero and
+// the smallest normal, infinities, not-a-numbers, and the encodings the
+// x87 refuses as operands.
+TEST(Ext80, ComparesAsTheX87) {
+  const char* const kLess = "< <= !=";
+  const char* const kEqual = "<= == >=";
+  const char* const kGreater = "!= > >=";
+  const char* const kUnordered = "!=";
+  const std::uint64_t top = 1ull << 63;
+  const ext80 one(1.0), zero(0.0), minus_zero(-0.0);
+  const ext80 one_up = ext80::from_bits(0x3FFF, top | 1);     // 1 + 2^-63
+  const ext80 one_down = ext80::from_bits(0x3FFE, ~0ull);     // 1 - 2^-64
+  const ext80 tiny = ext80::from_bits(0x0000, 1);             // 2^-16445, the smallest
+  const ext80 big_sub = ext80::from_bits(0x0000, top - 1);    // the largest subnormal
+  const ext80 small_normal = ext80::from_bits(0x0001, top);   // 2^-16382
+  const ext80 pseudo_denormal = ext80::from_bits(0x0000, top);  // 2^-16382 too
+  const ext80 largest = ext80::from_bits(0x7FFE, ~0ull);
+  const ext80 inf = ext80::from_bits(0x7FFF, top);
+  const ext80 qnan = ext80::from_bits(0x7FFF, top | (1ull << 62));
+  const ext80 snan = ext80::from_bits(0x7FFF, top | 1);
+  const ext80 unnormal = ext80::from_bits(0x3FFF, top >> 1);  // integer bit clear
+  const ext80 pseudo_inf = ext80::from_bits(0x7FFF, 0);
+  struct Case {
+    ext80 a, b;
+    const char* want;
+  };
+  const Case cases[] = {
+      {one, one_up, kLess},
+      {one_up, one, kGreater},
+      {one, ext80(1.0) + 0x1p-60, kLess},  // equal once both are doubles
+      {one_down, one, kLess},
+      {-one_up, -one, kLess},
+      {-one, -one_down, kLess},
+      {one, one, kEqual},
+      {ext80(0.1), ext80(0.1), kEqual},
+      {-one, one, kLess},
+      {zero, minus_zero, kEqual},
+      {minus_zero, zero, kEqual},
+      {minus_zero, minus_zero, kEqual},
+      {zero, tiny, kLess},
+      {-tiny, zero, kLess},
+      {minus_zero, -tiny, kGreater},
+      {-tiny, tiny, kLess},
+      {big_sub, small_normal, kLess},
+      {-big_sub, -small_normal, kGreater},
+      {pseudo_denormal, small_normal, kEqual},
+      {tiny, big_sub, kLess},
+      {largest, inf, kLess},
+      {-inf, -largest, kLess},
+      {inf, inf, kEqual},
+      {-inf, -inf, kEqual},
+      {-inf, inf, kLess},
+      {inf, zero, kGreater},
+      {qnan, qnan, kUnordered},
+      {qnan, one, kUnordered},
+      {one, qnan, kUnordered},
+      {-qnan, -inf, kUnordered},
+      {inf, qnan, kUnordered},
+      {snan, zero, kUnordered},
+      {zero, snan, kUnordered},
+      {ext80(0.0) / 0.0, ext80(0.0) / 0.0, kUnordered},  // the default nan
+      {unnormal, one, kUnordered},
+      {zero, unnormal, kUnordered},
+      {pseudo_inf, inf, kUnordered},
+  };
+  for (const Case& c : cases) {
+    const std::string what = hex(c.a) + " against " + hex(c.b);
+    EXPECT_EQ(relations(c.a, c.b), c.want) << what;
+#if POLE_X87_LONG_DOUBLE
+    EXPECT_EQ(x87_relations(c.a, c.b), c.want) << what << " on the x87";
+#endif
+    // Against a double, on either side, where b is one exactly.
+    const double d = static_cast<double>(c.b);
+    if (hex(ext80(d)) == hex(c.b)) {
+      EXPECT_EQ(relations(c.a, d), c.want) << hex(c.a) << " against the double " << d;
+      EXPECT_EQ(relations(d, c.a), relations(c.b, c.a)) << "the double " << d << " against " << hex(c.a);
+    }
+  }
+}
+
+#if POLE_X87_LONG_DOUBLE
+// Comparisons against the x87 on random pairs, most of them close: equal,
+// a unit apart in the last place, of opposite signs, or any two values,
+// any encoding included.  10^6 pairs.
+TEST(Ext80, ComparisonsMatchX87) {
+  ext80_cases::Generator g(2718);
+  int diff = 0;
+  for (int i = 0; i < 1000000 && diff < 5; ++i) {
+    const ext80 a = g.below(8) == 0 ? ext80::from_bits(static_cast<std::uint16_t>(g.bits()), g.bits())
+                                    : g.any();
+    ext80 b = a;
+    switch (g.below(5)) {
+      case 0: break;
+      case 1: b.sig += 1; break;
+      case 2: b.sig -= 1; break;
+      case 3: b.se ^= 0x8000; break;
+      default: b = g.any(); break;
+    }
+    const bool flip = g.below(2) != 0;
+    const ext80 x = flip ? b : a, y = flip ? a : b;
+    const std::string got = relations(x, y), want = x87_relations(x, y);
+    if (got != want) {
+      ++diff;
+      ADD_FAILURE() << hex(x) << " against " << hex(y) << ": " << got << ", x87 " << want;
+    }
+  }
+}
+#endif
+
 #if POLE_X87_LONG_DOUBLE
 // Every operation bit for bit against the machine's x87 unit, 10^6 operands
 // each (bench/ext80_diff runs 10^8).
