@@ -3,10 +3,16 @@
 #include <cctype>
 #include <cstdio>
 #include <limits>
+#include <sstream>
+#include <vector>
+
+#include "line_editor.h"
 
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -19,92 +25,246 @@ constexpr std::size_t kTextMax = 40;
 bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-}  // namespace
+std::vector<std::string> words_of(const std::string& s) {
+  std::vector<std::string> w;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && blank(s[i])) ++i;
+    const std::size_t from = i;
+    while (i < s.size() && !blank(s[i])) ++i;
+    if (i > from) w.push_back(s.substr(from, i - from));
+  }
+  return w;
+}
 
-bool answers::next_line() {
+std::string joined(const std::vector<std::string>& w, std::size_t from = 0) {
   std::string s;
-  if (!std::getline(in_, s)) return false;
-  line_.clear();
-  line_.str(s);
-  return true;
-}
-
-answers::outcome answers::refuse(reason r, std::streamoff start, std::streamoff end) {
-  const std::string& s = line_.str();
-  std::size_t from = static_cast<std::size_t>(start);
-  std::size_t to = static_cast<std::size_t>(end);
-  if (to > s.size()) to = s.size();
-  std::size_t n = to - from;
-  bool cut = false;
-  if (n > kTextMax) {
-    n = kTextMax;
-    while (n > 0 && (static_cast<unsigned char>(s[from + n]) & 0xC0) == 0x80) --n;
-    cut = true;
+  for (std::size_t i = from; i < w.size(); ++i) {
+    if (!s.empty()) s += ' ';
+    s += w[i];
   }
-  text_ = s.substr(from, n);
-  if (cut) text_ += "...";
-  why_ = r;
-  // The rest of the line goes with the refused answer.
-  line_.str(std::string());
-  line_.clear();
-  return outcome::refused;
+  return s;
 }
 
+// One word as one number, read with the extraction piped input uses; the
+// whole word must be the number.  A whole number (the menu) may end in the
+// ")" or "." of the menu's own items.
 template <typename T>
-answers::outcome answers::one(T& v, bool whole) {
-  if (!typed_) return (in_ >> v) ? outcome::ok : outcome::ended;
-
-  // Leading white space, across as many lines as it takes.
-  for (;;) {
-    line_ >> std::ws;
-    if (line_.peek() != std::char_traits<char>::eof()) break;
-    if (!next_line()) return outcome::ended;
-  }
-  const std::string& s = line_.str();
-  const std::streamoff start = line_.tellg();
-  // The end of what was typed for this answer: up to the next blank.
-  auto word_end = [&s](std::size_t from) {
-    while (from < s.size() && !blank(s[from])) ++from;
-    return static_cast<std::streamoff>(from);
-  };
-
+answers::reason read_word(const std::string& w, T& v) {
+  using reason = answers::reason;
+  std::istringstream s(w);
   T value{};
-  line_ >> value;
-  if (line_.fail()) {
+  s >> value;
+  if (s.fail()) {
     // Extraction stores the largest value of the type, with the sign of the
     // input, when the number is out of range; 0 when there is no number.
     const bool range = value == std::numeric_limits<T>::max() ||
                        value == std::numeric_limits<T>::lowest();
-    return refuse(range ? reason::too_large : reason::not_a_number, start,
-                  word_end(static_cast<std::size_t>(start)));
+    return range ? reason::too_large : reason::not_a_number;
   }
+  const std::size_t at = s.eof() ? w.size() : static_cast<std::size_t>(s.tellg());
+  const std::string rest = w.substr(at);
+  constexpr bool whole = std::numeric_limits<T>::is_integer;
+  if (rest.empty() || (whole && (rest == ")" || rest == "."))) {
+    v = value;
+    return reason::none;
+  }
+  if (rest.size() > 1 && digit(rest[1]) && (rest[0] == ',' || (whole && rest[0] == '.')))
+    return whole ? reason::fraction : reason::decimal_comma;
+  return reason::not_a_number;
+}
 
-  // The number ended; a comma (at the menu, also a point) followed by a
-  // digit means that it was meant to go on.
-  if (!line_.eof()) {
-    const std::size_t at = static_cast<std::size_t>(line_.tellg());
-    if (at + 1 < s.size() && digit(s[at + 1]) && (s[at] == ',' || (whole && s[at] == '.')))
-      return refuse(whole ? reason::fraction : reason::decimal_comma, start, word_end(at));
+// Whether the text reads as exactly count numbers, each word one number.
+bool reads_as(const std::string& text, int count) {
+  const std::vector<std::string> w = words_of(text);
+  if (static_cast<int>(w.size()) != count) return false;
+  for (const std::string& word : w) {
+    double v = 0;
+    if (read_word(word, v) != answers::reason::none) return false;
   }
-  v = value;
-  return outcome::ok;
+  return true;
+}
+
+bool separator(char c) { return c == ',' || c == ';' || c == '(' || c == ')'; }
+
+// The two readings of an answer with commas that a hint may propose, in
+// single blanks: every comma, semicolon and bracket a blank ("1,0,0" ->
+// "1 0 0"); or a comma between two digits a decimal point and the others
+// blanks ("1,5 0 0" -> "1.5 0 0").  Only one that reads as exactly count
+// numbers is proposed: the two cannot both do, for each decimal comma
+// makes one number more in the first.
+answers::reason proposal(const std::string& answer, int count, std::string& corrected) {
+  std::string blanks = answer, points = answer;
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if (!separator(answer[i])) continue;
+    blanks[i] = ' ';
+    const bool between = answer[i] == ',' && i > 0 && i + 1 < answer.size() &&
+                         digit(answer[i - 1]) && digit(answer[i + 1]);
+    points[i] = between ? '.' : ' ';
+  }
+  if (blanks == answer) return answers::reason::not_a_number;
+  if (reads_as(blanks, count)) {
+    corrected = joined(words_of(blanks));
+    return answers::reason::separators;
+  }
+  if (reads_as(points, count)) {
+    corrected = joined(words_of(points));
+    return answers::reason::decimal_comma;
+  }
+  return answers::reason::not_a_number;
+}
+
+// Cyrillic capitals of the yes and no words to their small letters, and
+// ASCII to lower case.
+std::string lower(const std::string& s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == 0xD0 && i + 1 < s.size()) {
+      const unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      if (d >= 0x90 && d <= 0x9F) {  // А ... П
+        r += static_cast<char>(0xD0);
+        r += static_cast<char>(d + 0x20);
+        ++i;
+        continue;
+      }
+      if (d >= 0xA0 && d <= 0xAF) {  // Р ... Я
+        r += static_cast<char>(0xD1);
+        r += static_cast<char>(d - 0x20);
+        ++i;
+        continue;
+      }
+    }
+    r += static_cast<char>(std::tolower(c));
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string shown_text(const std::string& typed) {
+  std::size_t n = typed.size();
+  bool cut = false;
+  if (n > kTextMax) {
+    n = kTextMax;
+    while (n > 0 && (static_cast<unsigned char>(typed[n]) & 0xC0) == 0x80) --n;
+    cut = true;
+  }
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(typed[i]);
+    if (c < 0x20 || c == 0x7F) {
+      s += '^';
+      s += static_cast<char>(c ^ 0x40);
+    } else {
+      s += static_cast<char>(c);
+    }
+  }
+  if (cut) s += "...";
+  return s;
+}
+
+bool answers::next_line(std::string& s) {
+  if (editor_ != nullptr) return editor_->read(prompt_, s);
+  if (!std::getline(in_, s)) return false;
+  // A line without its line end, Ctrl-D after part of an answer: the next
+  // read ends the input with the cursor still after this text.
+  ended_mid_line_ = in_.eof() && !s.empty();
+  return true;
+}
+
+answers::outcome answers::refuse(reason r, const std::string& text, int at) {
+  text_ = shown_text(text);
+  why_ = r;
+  refused_at_ = at;
+  return outcome::refused;
+}
+
+template <typename T>
+answers::outcome answers::piped(T& v) {
+  return (in_ >> v) ? outcome::ok : outcome::ended;
 }
 
 answers::outcome answers::numbers(double* v, int count) {
-  for (int i = 0; i < count; ++i) {
-    const outcome o = one(v[i], false);
-    if (o != outcome::ok) return o;
+  if (!typed_) {
+    for (int i = 0; i < count; ++i)
+      if (piped(v[i]) != outcome::ok) return outcome::ended;
+    return outcome::ok;
   }
-  return outcome::ok;
+  ended_mid_line_ = false;
+  corrected_.clear();
+  int got = 0;
+  std::string so_far;  // the answer's earlier lines, in single blanks
+  for (;;) {
+    std::string line;
+    if (!next_line(line)) return outcome::ended;
+    const std::vector<std::string> w = words_of(line);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      if (got == count) return refuse(reason::extra, joined(w, i));
+      double value = 0;
+      const reason r = read_word(w[i], value);
+      if (r == reason::none) {
+        v[got++] = value;
+        continue;
+      }
+      if (r == reason::too_large) return refuse(r, w[i], got);
+      // The whole answer as typed, for a proposal that replaces it whole.
+      const std::string answer = so_far.empty() ? joined(w) : so_far + ' ' + joined(w);
+      const reason p = proposal(answer, count, corrected_);
+      if (p != reason::not_a_number) return refuse(p, answer, got);
+      return refuse(reason::not_a_number, w[i], got);
+    }
+    if (!w.empty()) so_far = so_far.empty() ? joined(w) : so_far + ' ' + joined(w);
+    if (got == count) return outcome::ok;
+  }
 }
 
-answers::outcome answers::whole(int& n) { return one(n, true); }
+answers::outcome answers::whole(int& n) {
+  if (!typed_) return piped(n);
+  ended_mid_line_ = false;
+  for (;;) {
+    std::string line;
+    if (!next_line(line)) return outcome::ended;
+    const std::vector<std::string> w = words_of(line);
+    if (w.empty()) continue;
+    int value = 0;
+    const reason r = read_word(w[0], value);
+    if (r != reason::none) return refuse(r, w[0]);
+    if (w.size() > 1) return refuse(reason::extra, joined(w, 1));
+    n = value;
+    return outcome::ok;
+  }
+}
 
-std::string answers::corrected() const {
-  std::string s = text_;
-  const std::size_t comma = s.find(',');
-  if (comma != std::string::npos) s[comma] = '.';
-  return s;
+answers::outcome answers::yes_no(bool& yes) {
+  ended_mid_line_ = false;
+  std::string line;
+  if (!next_line(line)) return outcome::ended;
+  const std::string a = lower(joined(words_of(line)));
+  if (a == "д" || a == "да" || a == "y" || a == "yes") {
+    yes = true;
+    return outcome::ok;
+  }
+  if (a == "н" || a == "нет" || a == "n" || a == "no") {
+    yes = false;
+    return outcome::ok;
+  }
+  return refuse(reason::not_yes_no, line);
+}
+
+bool answers::drop_typed_ahead() {
+  if (editor_ != nullptr) return editor_->drop_typed_ahead();
+#ifdef _WIN32
+  return false;
+#else
+  if (keyboard_ < 0) return false;
+  // In canonical mode the terminal reports input only once a whole line is
+  // there; a part line typed ahead goes with the flush all the same.
+  struct pollfd p = {keyboard_, POLLIN, 0};
+  const bool pending = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  tcflush(keyboard_, TCIFLUSH);
+  return pending;
+#endif
 }
 
 #ifdef _WIN32

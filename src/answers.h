@@ -7,69 +7,115 @@
 // and the first read that fails or meets the end of input is final
 // (outcome::ended).  Nothing is ever refused.
 //
-// Typed input is read a line at a time and each number is taken from the
-// line with the same extraction, so a number means the same in both kinds
-// of input and answers may still stand on one line or on several.  A number
-// that cannot be read is refused (outcome::refused) with the reason and the
-// text that was typed; the rest of its line is dropped, so that the answer
-// can be typed again.  Refused as well:
-//   - a number followed directly by a comma and a digit ("0,1"): a decimal
-//     comma, which piped input would read as 0;
-//   - at the menu, a whole number followed directly by a point or a comma
-//     and a digit ("2.5"): no menu choice is a fraction.
+// Typed input is read a line at a time, and a line holds the answer and
+// nothing else.  Each blank-separated word of it must be one whole number,
+// read with the same extraction as piped input, so that a number means the
+// same in both kinds of input; a vector or the six exponents may be spread
+// over several lines.  Refused (outcome::refused), with the reason and the
+// text to show:
+//   - a word that is no number ("x", "1.0.0", "5м/с") or one too large for
+//     its type ("1e400");
+//   - anything after the numbers asked for, on the same line ("0 0 1 5"
+//     for a vector: the 5 is extra);
+//   - a line that reads as the numbers asked for once its commas,
+//     semicolons and brackets are taken as blanks ("1,0,0", "(1;0;0)"):
+//     corrected() is the answer with single blanks ("1 0 0");
+//   - a decimal comma ("1,5 0 0"): corrected() is the answer with points
+//     ("1.5 0 0");
+//   - at the menu, a fraction ("2.5", "2,5").  The menu item as printed,
+//     "1)" or "1.", is the whole number 1.
+// A proposal in corrected() is only ever made when reading it gives
+// exactly the numbers asked for; otherwise the reason is not_a_number.
 // The end of input (Ctrl-D) is outcome::ended, as for piped input.
 //
-//   answers in(std::cin, true);      // typed: "0,1\n"  -> refused, decimal_comma, "0,1"
-//   double v[3];                     //        "1 2\n3\n" -> ok, {1, 2, 3}
-//   in.numbers(v, 3);                // piped: "0,1\n"  -> ok, 0 (",1" left)
+//   answers in(std::cin, true);     // typed: "0,1\n"      -> refused, decimal_comma, "0.1"
+//   double v[3];                    //        "1 2\n3\n"   -> ok, {1, 2, 3}
+//   in.numbers(v, 3);               //        "1 2 3 4\n"  -> refused, extra, "4"
+//                                   // piped: "0,1\n"      -> ok, 0 (",1" left)
 #ifndef POLE_ANSWERS_H
 #define POLE_ANSWERS_H
 
 #include <cstddef>
 #include <istream>
-#include <sstream>
 #include <string>
+
+class line_editor;
 
 class answers {
  public:
   enum class outcome { ok, refused, ended };
   enum class reason {
     none,
-    not_a_number,   // a word, a lone sign or point: no number at all
+    not_a_number,   // a word, a lone sign or point, "1.0.0": no number at all
     too_large,      // a number beyond the range of its type (1e400)
-    decimal_comma,  // "0,1"
+    decimal_comma,  // "0,1"; corrected() holds the answer with points
+    separators,     // "1,0,0"; corrected() holds the answer with blanks
     fraction,       // a menu choice "2.5" or "2,5"
+    extra,          // text after the numbers asked for
+    not_yes_no,     // a question of yes or no answered otherwise
   };
 
-  answers(std::istream& in, bool typed) : in_(in), typed_(typed) {}
+  // keyboard: the descriptor of the terminal the typed answers come from,
+  // for dropping what was typed ahead of a refused answer; -1 when there is
+  // none (a test's string stream).  editor: line editing and history, or
+  // nullptr.
+  answers(std::istream& in, bool typed, int keyboard = -1, line_editor* editor = nullptr)
+      : in_(in), typed_(typed), keyboard_(keyboard), editor_(editor) {}
 
   // True when the answers come from a terminal.
   bool typed() const { return typed_; }
+
+  // The prompt the next answer is for (its text in the catalogue): line
+  // editing keeps a history of each prompt's answers.
+  void for_prompt(const char* prompt) { prompt_ = prompt; }
 
   // Reads count doubles into v[0] ... v[count - 1].
   outcome numbers(double* v, int count);
   // Reads the menu choice.
   outcome whole(int& n);
+  // Reads the answer to a question of yes or no, typed only: "д", "да",
+  // "y", "yes" (any case) are yes, "н", "нет", "n", "no" are no.
+  outcome yes_no(bool& yes);
 
-  // After outcome::refused: why, and the text that was typed (shortened to
-  // a few dozen bytes).  With reason decimal_comma, corrected() is that
-  // text with the comma turned into a point.
+  // After outcome::refused: why; the text that was typed (shortened to a
+  // few dozen bytes, a control character shown as ^X); the proposal; and,
+  // for a word that is no number, which number of the answer it was meant
+  // to be (0 for the first).
   reason why() const { return why_; }
   const std::string& typed_text() const { return text_; }
-  std::string corrected() const;
+  const std::string& corrected() const { return corrected_; }
+  int refused_at() const { return refused_at_; }
+
+  // Drops what was typed ahead at the terminal and not read yet (the rest
+  // of a pasted block); true when there was some.
+  bool drop_typed_ahead();
+
+  // True when the input ended right after a line that had no line end
+  // (Ctrl-D after part of an answer): the cursor stands after that text.
+  bool ended_mid_line() const { return ended_mid_line_; }
 
  private:
   template <typename T>
-  outcome one(T& v, bool whole);
-  bool next_line();
-  outcome refuse(reason r, std::streamoff start, std::streamoff end);
+  outcome piped(T& v);
+  bool next_line(std::string& s);
+  outcome refuse(reason r, const std::string& text, int at = 0);
 
   std::istream& in_;
   const bool typed_;
-  std::istringstream line_;  // what is left of the typed line
-  std::string text_;
+  const int keyboard_;
+  line_editor* const editor_;
+  const char* prompt_ = "";
+  std::string text_, corrected_;
   reason why_ = reason::none;
+  int refused_at_ = 0;
+  bool ended_mid_line_ = false;
 };
+
+// The text shown for what was typed: shortened to about 40 bytes at a
+// character boundary of UTF-8 ("..." after it), and every control byte
+// (escape sequences of the arrow keys among them) written as ^X, so that
+// the terminal does not obey it: "\x1b[A" is shown as "^[[A".
+std::string shown_text(const std::string& typed);
 
 // Whether standard input and standard error are terminals.
 bool input_is_terminal();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,6 +17,9 @@
 #endif
 
 namespace {
+
+// The lines appended since the count was last set to zero.
+std::atomic<long long> appended{0};
 
 // The few file calls of the trajectory writer, per platform.
 #ifdef _WIN32
@@ -86,10 +90,57 @@ volatile std::sig_atomic_t stop_signal = 0;
 
 const int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU};
 
+// The note a stop signal writes; lock-free, so that the handler reads
+// them whole whenever it interrupts.
+std::atomic<const char*> note_prefix{nullptr};
+std::atomic<const char*> note_text{nullptr};
+std::atomic<long long> note_limit{0};
+static_assert(std::atomic<long long>::is_always_lock_free, "a handler reads the count");
+static_assert(std::atomic<const char*>::is_always_lock_free, "a handler reads the note");
+
+void write_all(const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(STDERR_FILENO, p, n);
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Only calls that are safe in a signal handler: write, and digits made here.
+void write_note() {
+  const int saved = errno;
+  if (const char* prefix = note_prefix.load()) write_all(prefix, std::strlen(prefix));
+  if (const char* note = note_text.load()) {
+    long long done = appended.load();
+    const long long limit = note_limit.load();
+    if (done > limit) done = limit;
+    char digits[24];
+    std::size_t nd = 0;
+    do {
+      digits[sizeof digits - 1 - nd++] = static_cast<char>('0' + done % 10);
+      done /= 10;
+    } while (done > 0);
+    static const char kPlace[] = "{done}";
+    const std::size_t kPlaceSize = sizeof kPlace - 1;
+    const char* from = note;
+    for (const char* at; (at = std::strstr(from, kPlace)) != nullptr; from = at + kPlaceSize) {
+      write_all(from, static_cast<std::size_t>(at - from));
+      write_all(digits + sizeof digits - nd, nd);
+    }
+    write_all(from, std::strlen(from));
+  }
+  errno = saved;
+}
+
 // The signal's default action, as if no handler had been installed.  From
 // the handler the signal is blocked until the handler returns, and then
 // ends the program; from an append it ends it at once.
 void end_by(int sig) {
+  write_note();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -141,6 +192,7 @@ int append_line(const char* name, const char* line, std::size_t n, const file_ca
     err = write_line(fd, line, n, calls);
     if (calls.close(fd) != 0 && err == 0) err = errno != 0 ? errno : EIO;
   }
+  if (err == 0) appended.fetch_add(1, std::memory_order_relaxed);
 #ifndef _WIN32
   std::atomic_signal_fence(std::memory_order_seq_cst);
   in_append = 0;
@@ -167,3 +219,16 @@ void finish_appends_before_stop_signals() {
   }
 #endif
 }
+
+long long lines_appended() { return appended.load(); }
+void count_appends_from_zero() { appended.store(0); }
+#ifndef _WIN32
+void set_stop_note(const char* note, long long limit) {
+  note_limit.store(limit);
+  note_text.store(note);
+}
+void set_stop_prefix(const char* prefix) { note_prefix.store(prefix); }
+#else
+void set_stop_note(const char*, long long) {}
+void set_stop_prefix(const char*) {}
+#endif

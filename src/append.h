@@ -54,4 +54,18 @@ int write_error(int err);
 // whole lines.  Signals that are ignored stay ignored.  Nothing on Windows.
 void finish_appends_before_stop_signals();
 
+// The lines appended since the last call of count_appends_from_zero(): the
+// whole lines a run has put in the file.
+long long lines_appended();
+void count_appends_from_zero();
+
+// What a stop signal writes on standard error before it ends the program
+// (POSIX): prefix (the status line's erase), then note with every "{done}"
+// in it replaced by the lines appended, at most limit.  nullptr writes
+// nothing.  The texts must stay in place until they are replaced; they are
+// written as they are (UTF-8).
+//   set_stop_note("Прервано после шага {done}.\n", 100);
+void set_stop_note(const char* note, long long limit);
+void set_stop_prefix(const char* prefix);
+
 #endif

@@ -8,11 +8,16 @@
 // with a message on standard error, nothing is computed and the exit status
 // is 1.  At a terminal an answer that cannot be read, or a time or step
 // that cannot make a run, is asked again instead, with a hint on standard
-// error (the policy is in answers.h); only the end of input stops there.
+// error (the policy is in answers.h); what was typed ahead of a refused
+// answer is dropped; only the end of input stops there.  A typed dialogue
+// empties the trajectory file only once every answer is in, so that
+// leaving early keeps the last result, and asks before a run of more than
+// kManyLines lines; a run the disk cannot hold is not started.
 //
-// When standard error is a terminal, a run that lasts more than a second
-// shows a status line there, and the end of the run says how many lines
-// the trajectory file holds.
+// When standard error is a terminal, one line there says what the run
+// uses, a run that lasts more than a second shows a status line, a stop
+// signal says how far the run got, and the end of the run says how many
+// lines the trajectory file holds, where it is and how to look at it.
 //
 // Command line: --help (-h) and --version print and leave; any other
 // argument is refused with status 2.  Both happen before the trajectory
@@ -20,7 +25,15 @@
 
 #include "main.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -34,10 +47,20 @@
 #include "append.h"
 #include "extended/x87.h"
 #include "format.h"
+#include "line_editor.h"
 #include "pole.h"
 #include "status_line.h"
 #include "stdout_check.h"
 #include "tekst.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
 
 #ifndef POLE_VERSION
 #define POLE_VERSION "unknown"
@@ -45,11 +68,110 @@
 
 namespace {
 
+// A typed run of more lines than this is started only after a question.
+constexpr long long kManyLines = 10000000;
+
+// The longest trajectory line: an X of kNumberMax characters at most
+// ("-2.22507e-308" is 13, and no number of the format is longer), two
+// fields of 20 and the line end ("\r\n" on Windows).
+#ifdef _WIN32
+constexpr long long kLongestLine = 13 + 20 + 20 + 2;
+#else
+constexpr long long kLongestLine = 13 + 20 + 20 + 1;
+#endif
+
+// "842 Б", "43 КБ", "1 ГБ": rounded up, in powers of 1000.
+std::string size_text(long long bytes) {
+  const char* const units[] = {tekst::bait, tekst::kilobait, tekst::megabait, tekst::gigabait};
+  long long n = bytes;
+  int u = 0;
+  while (n >= 1000 && u < 3) {
+    n = (n + 999) / 1000;
+    ++u;
+  }
+  return tekst::fill(units[u], {tekst::raw("n", std::to_string(n))});
+}
+
+long long file_size(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Bytes the current folder's file system has free for this user; -1 when
+// it cannot be told.
+long long free_bytes() {
+#ifdef _WIN32
+  ULARGE_INTEGER avail;
+  if (GetDiskFreeSpaceExA(".", &avail, nullptr, nullptr) == 0) return -1;
+  return static_cast<long long>(avail.QuadPart);
+#else
+  struct statvfs v;
+  if (::statvfs(".", &v) != 0) return -1;
+  return static_cast<long long>(v.f_bavail) * static_cast<long long>(v.f_frsize);
+#endif
+}
+
+// Seconds one trajectory line costs here: a few hundred lines of the
+// longest kind appended to a scratch file beside the trajectory file, the
+// way a run appends them (open, write, close), then removed.  The
+// arithmetic of a step is a small part of it.
+double seconds_per_line() {
+  constexpr int kLines = 300;
+#ifdef _WIN32
+  const std::string name = "pole-proba-" + std::to_string(_getpid()) + ".tmp";
+#else
+  const std::string name = "pole-proba-" + std::to_string(getpid()) + ".tmp";
+#endif
+  std::string line(kLongestLine - 1, '1');
+  line += '\n';
+  const auto start = std::chrono::steady_clock::now();
+  int n = 0;
+  for (; n < kLines; ++n)
+    if (append_line(name.c_str(), line.data(), line.size()) != 0) break;
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::remove(name.c_str());
+  return n > 0 ? s / n : 5e-6;
+}
+
+// The trajectory file's full name, for the line after a run.
+std::string full_path(const char* name) {
+  char buf[4096];
+#ifdef _WIN32
+  if (_getcwd(buf, sizeof buf) == nullptr) return name;
+  return std::string(buf) + "\\" + name;
+#else
+  if (::getcwd(buf, sizeof buf) == nullptr) return name;
+  const std::string dir = buf;
+  return dir + (dir.size() > 1 ? "/" : "") + name;
+#endif
+}
+
+// Whether a program of that name is on the PATH.
+bool installed(const char* tool) {
+#ifdef _WIN32
+  (void)tool;
+  return false;
+#else
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string p = path;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t colon = p.find(':', from);
+    std::string dir = p.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    if (dir.empty()) dir = ".";
+    if (::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    if (colon == std::string::npos) return false;
+    from = colon + 1;
+  }
+#endif
+}
+
 class dialog {
  public:
   dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
-         bool err_terminal)
-      : in_(in, typed), out_(out), err_(err), err_terminal_(err_terminal),
+         bool err_terminal, int keyboard, line_editor* editor)
+      : in_(in, typed, keyboard, editor), out_(out), err_(err), err_terminal_(err_terminal),
         exp_digits_(exponent_digits()) {}
 
   int run();
@@ -61,6 +183,7 @@ class dialog {
   void prompt(const char* text) {
     tekst::write(out_, text);
     out_ << '\n';
+    in_.for_prompt(text);
   }
 
   // Prompt and count numbers into v, the prompt again after each refused
@@ -99,37 +222,74 @@ class dialog {
     return ask(text, what, kind::number, &v, 1);
   }
 
-  // The hint for an answer refused at a terminal.
+  // The hint for an answer refused at a terminal, then what was typed
+  // ahead of it is dropped.
   void refused(kind k) {
     out_.flush();
     const tekst::place typed = tekst::raw("typed", in_.typed_text());
-    if (in_.why() == answers::reason::decimal_comma) {
-      const std::string fixed = in_.corrected();
-      tekst::line(err_, tekst::zapyataya, {tekst::raw("fixed", fixed), typed});
-      return;
+    const tekst::place fixed = tekst::raw("fixed", in_.corrected());
+    const answers::reason why = in_.why();
+    if (why == answers::reason::decimal_comma) {
+      tekst::line(err_, tekst::zapyataya, {fixed, typed});
+    } else if (why == answers::reason::separators) {
+      tekst::line(err_, tekst::razdeliteli, {fixed, typed});
+    } else if (why == answers::reason::extra) {
+      tekst::line(err_, k == kind::vector   ? tekst::lishnee_vektor
+                        : k == kind::number ? tekst::lishnee_chislo
+                                            : tekst::lishnee_stepeni,
+                  {typed});
+    } else {
+      const bool large = why == answers::reason::too_large;
+      const char* message =
+          k == kind::vector   ? (large ? tekst::veliko_vektor : tekst::ne_prochitan_vektor)
+          : k == kind::number ? (large ? tekst::veliko_chislo : tekst::ne_prochitano_chislo)
+                              : (large ? tekst::veliko_stepeni : tekst::ne_prochitany_stepeni);
+      const int at = std::min(std::max(in_.refused_at(), 0), 5);
+      tekst::line(err_, message, {typed, tekst::part("which", tekst::ordinal[at])});
     }
-    const bool large = in_.why() == answers::reason::too_large;
-    const char* message = k == kind::vector ? (large ? tekst::veliko_vektor : tekst::ne_prochitan_vektor)
-                          : k == kind::number ? (large ? tekst::veliko_chislo : tekst::ne_prochitano_chislo)
-                                              : (large ? tekst::veliko_stepeni : tekst::ne_prochitany_stepeni);
-    tekst::line(err_, message, {typed});
+    drop_typed_ahead();
   }
 
-  // One line on standard error, at a terminal only.
-  void hint(const char* text) {
+  // One line on standard error, at a terminal only, then what was typed
+  // ahead is dropped.
+  void hint(const char* text, std::initializer_list<tekst::place> places = {}) {
     if (!in_.typed()) return;
     out_.flush();
-    tekst::line(err_, text);
+    tekst::line(err_, text, places);
+    drop_typed_ahead();
   }
 
+  // Lines typed (pasted) ahead of a refused answer were meant for the
+  // prompts after it: they go, and the screen says so once.
+  void drop_typed_ahead() {
+    if (in_.drop_typed_ahead()) tekst::line(err_, tekst::otbrosheno);
+  }
+
+  // The input failed or ended: the message, and at a terminal a word that
+  // the last result is still there.
   bool failed(const char* what) {
     out_.flush();
-    tekst::line(err_, tekst::oshibka_chteniya, {tekst::part("what", what)});
+    if (!in_.typed()) {
+      tekst::line(err_, tekst::oshibka_chteniya, {tekst::part("what", what)});
+      return false;
+    }
+    // Ctrl-D after part of an answer leaves the cursor after it.
+    if (in_.ended_mid_line()) err_ << '\n';
+    tekst::line(err_, tekst::konec_vvoda, {tekst::part("what", what)});
+    kept();
     return false;
+  }
+
+  // At a terminal, leaving before the run: the file still holds what an
+  // earlier run wrote.
+  void kept() {
+    if (in_.typed() && had_result_) tekst::line(err_, tekst::fail_sokhranen, {tekst::raw("file", kZapis)});
   }
 
   int menu();
   bool time_and_step();
+  int fits();
+  bool begin();
   int start(void (pole::*model)());
   void simulate(pole& p, void (pole::*model)());
   int finish(pole& p);
@@ -143,6 +303,9 @@ class dialog {
   std::ostream& err_;
   const bool err_terminal_;
   const int exp_digits_;
+  bool had_result_ = false;   // the file held lines when the dialogue began
+  std::string stop_note_;     // what a stop signal writes (append.h)
+  bool exponents_ = false;    // the run uses the six exponents
 
   // The dialogue's inputs; those a choice does not ask for stay zero and are
   // never read by its run.
@@ -157,11 +320,14 @@ class dialog {
 };
 
 int dialog::run() {
-  // Empty the trajectory file; a file that cannot be created or emptied
-  // would lose every line of the run, so say so before asking anything.
+  // Piped, the trajectory file is emptied at once; typed, it is only
+  // checked for writing, and emptied when the run begins (begin()).  A
+  // file that cannot be created, emptied or written would lose every line
+  // of the run, so say so before asking anything.
   {
+    had_result_ = file_size(kZapis) > 0;
     errno = 0;
-    std::ofstream Zapis(kZapis, std::ios::out | std::ios::trunc);
+    std::ofstream Zapis(kZapis, in_.typed() ? std::ios::app : std::ios::out | std::ios::trunc);
     if (!Zapis) {
       int err = errno;
       tekst::line(err_, tekst::oshibka_sozdaniya,
@@ -169,6 +335,11 @@ int dialog::run() {
                    tekst::raw("reason", err != 0 ? std::strerror(err) : "unknown error")});
       return 1;
     }
+  }
+  // Ctrl-C at a prompt leaves the file as it was: the screen says so.
+  if (in_.typed() && had_result_) {
+    stop_note_ = "\n" + tekst::fill(tekst::prervano_fail_sokhranen, {tekst::raw("file", kZapis)}) + "\n";
+    set_stop_note(stop_note_.c_str(), 0);
   }
   // Fails harmlessly where there is no such locale; the number format and
   // the number reading do not depend on the C locale either way.
@@ -178,6 +349,8 @@ int dialog::run() {
   if (n == 1) return odnorodnoe();
   if (n == 2) return standartnoe();
   if (n == 3) return proizvolnoe();
+  out_.flush();
+  kept();
   return 0;
 }
 
@@ -190,10 +363,13 @@ int dialog::menu() {
   for (;;) {
     prompt(tekst::menu);
     const answers::outcome o = in_.whole(n);
-    if (o == answers::outcome::ended) return 0;
+    if (o == answers::outcome::ended) {
+      if (in_.ended_mid_line()) err_ << '\n';
+      return 0;
+    }
     if (o == answers::outcome::refused) {
-      out_.flush();
-      tekst::line(err_, tekst::ne_punkt, {tekst::raw("typed", in_.typed_text())});
+      const bool extra = in_.why() == answers::reason::extra;
+      hint(extra ? tekst::lishnee_punkt : tekst::ne_punkt, {tekst::raw("typed", in_.typed_text())});
       continue;
     }
     if (n <= 3) return n;
@@ -218,16 +394,99 @@ bool dialog::time_and_step() {
     }
     // With both positive and finite, the most negative count means that
     // the quotient left the 32-bit range.
-    if (!in_.typed() || step_count(amount_double(time, step)) != INT32_MIN) return true;
-    hint(tekst::mnogo_shagov);
+    if (!in_.typed()) return true;
+    if (step_count(amount_double(time, step)) == INT32_MIN) {
+      hint(tekst::mnogo_shagov);
+      continue;
+    }
+    const int go = fits();
+    if (go != 0) return go > 0;
   }
+}
+
+// A typed run that the disk cannot hold is refused, and one of more than
+// kManyLines lines asked about, with the lines, the bytes and the time it
+// would take.  1: run; 0: time and step again; -1: the input ended at the
+// question (the message is out).
+int dialog::fits() {
+  const long long steps = step_count(amount_double(time, step));
+  const long long lines = (steps > 0 ? steps : 0) + 1;
+  const long long bytes = lines * kLongestLine;
+  // The file's present lines go when the run begins.
+  long long room = free_bytes();
+  const long long now = file_size(kZapis);
+  if (room >= 0 && now > 0) room += now;
+  if (room >= 0 && bytes > room) {
+    hint(tekst::ne_pomestitsya,
+         {tekst::raw("size", size_text(bytes)), tekst::raw("free", size_text(room))});
+    return 0;
+  }
+  if (lines <= kManyLines) return 1;
+  out_.flush();
+  const double seconds = seconds_per_line() * static_cast<double>(lines);
+  tekst::line(err_, tekst::bolshoi_raschet,
+              {tekst::raw("lines", std::to_string(lines)), tekst::raw("size", size_text(bytes)),
+               tekst::raw("duration", status_line::duration(std::llround(seconds)))});
+  for (;;) {
+    tekst::line(err_, tekst::prodolzhit);
+    in_.for_prompt(tekst::prodolzhit);
+    bool yes = false;
+    const answers::outcome o = in_.yes_no(yes);
+    if (o == answers::outcome::ended) return failed(tekst::chto_prodolzhit) ? 1 : -1;
+    if (o == answers::outcome::ok) return yes ? 1 : 0;
+    hint(tekst::da_ili_net);
+  }
+}
+
+// The answers are complete: at a terminal the line of what the run uses,
+// and a typed dialogue empties the file now.  False after the message
+// when it cannot be emptied.
+bool dialog::begin() {
+  out_.flush();
+  const std::int32_t steps = step_count(amount_double(time, step));
+  const long long lines = (steps > 0 ? steps : 0) + 1;
+  if (err_terminal_) {
+    char buf[kNumberMax];
+    auto number = [&](double v) { return std::string(buf, format_number(v, buf, exp_digits_)); };
+    std::string list;
+    if (exponents_) {
+      for (double v : {a, b, c, d, e, f}) list += (list.empty() ? "" : " ") + number(v);
+      list = tekst::fill(tekst::stepeni_v_stroke, {tekst::raw("list", list)});
+    }
+    tekst::line(err_, tekst::raschet,
+                {tekst::raw("time", number(time)), tekst::raw("step", number(step)),
+                 tekst::raw("exponents", list), tekst::raw("count", std::to_string(lines - 1)),
+                 tekst::raw("size", size_text(lines * kLongestLine))});
+  }
+  if (in_.typed()) {
+    errno = 0;
+    std::ofstream Zapis(kZapis, std::ios::out | std::ios::trunc);
+    if (!Zapis) {
+      int err = errno;
+      tekst::line(err_, tekst::oshibka_sozdaniya,
+                  {tekst::raw("file", kZapis),
+                   tekst::raw("reason", err != 0 ? std::strerror(err) : "unknown error")});
+      return false;
+    }
+  }
+  // From here a stop signal says how far the run got.
+  count_appends_from_zero();
+  if (err_terminal_) {
+    stop_note_ = tekst::fill(tekst::prervan_raschet,
+                             {tekst::raw("total", std::to_string(lines - 1)),
+                              tekst::raw("file", kZapis)}) + "\n";
+    set_stop_note(stop_note_.c_str(), lines - 1);
+  } else {
+    set_stop_note(nullptr, 0);
+  }
+  return true;
 }
 
 // The record of the answers, its run and the final append.
 int dialog::start(void (pole::*model)()) {
-  out_.flush();
-  pole p(E_x, E_y, E_z, V_x, V_y, V_z, B_x, B_y, B_z, X, Y, Z, step, time, E_xo, E_yo, E_zo,
-         B_xo, B_yo, B_zo, a, b, c, d, e, f);
+  if (!begin()) return 1;
+  pole p(E_x, E_y, E_z, V_x, V_y, V_z, B_x, B_y, B_z, X, Y, Z, step, time,
+         E_xo, E_yo, E_zo, B_xo, B_yo, B_zo, a, b, c, d, e, f);
   simulate(p, model);
   return finish(p);
 }
@@ -250,13 +509,18 @@ void dialog::simulate(pole& p, void (pole::*model)()) {
 // message.  At a terminal the last line says where the result is.
 int dialog::finish(pole& p) {
   if (p.oshibka == 0) p.zapis(kZapis);
+  set_stop_note(nullptr, 0);
   if (p.oshibka == 0) {
     if (err_terminal_) {
       const long long lines = (p.amount > 0 ? static_cast<long long>(p.amount) : 0) + 1;
       out_.flush();
       const std::string count = std::to_string(lines);
       tekst::line(err_, tekst::lines_message(lines),
-                  {tekst::raw("file", kZapis), tekst::raw("count", count)});
+                  {tekst::raw("file", full_path(kZapis)), tekst::raw("count", count)});
+      const bool plot = installed("plot-trajectory"), view = installed("view-trajectory");
+      if (plot || view)
+        tekst::line(err_, plot && view ? tekst::smotret_oba : plot ? tekst::smotret_plot : tekst::smotret_view,
+                    {tekst::raw("file", kZapis)});
     }
     return 0;
   }
@@ -314,6 +578,7 @@ int dialog::proizvolnoe() {
   d = n[3];
   e = n[4];
   f = n[5];
+  exponents_ = true;
   if (!time_and_step()) return 1;
   return start(&pole::proizvolnoe);
 }
@@ -322,8 +587,12 @@ int dialog::proizvolnoe() {
 }  // namespace
 
 int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
-                bool err_terminal) {
-  dialog dlg(in, out, err, typed, err_terminal);
+                bool err_terminal, int keyboard) {
+  // Line editing where the program has it and the answers are typed at
+  // this process's own terminal.
+  std::unique_ptr<line_editor> editor;
+  if (typed && keyboard >= 0) editor = line_editor::open(stdin, stdout, stderr);
+  dialog dlg(in, out, err, typed, err_terminal, keyboard, editor.get());
   return dlg.run();
 }
 
@@ -357,8 +626,9 @@ int pole_main(int argc, char** argv) {
 #endif
   finish_appends_before_stop_signals();
   // Whether a person types the answers is decided once, here.
-  return check.close(pole_dialog(std::cin, std::cout, std::cerr, input_is_terminal(),
-                                 errors_go_to_terminal()));
+  const bool typed = input_is_terminal();
+  return check.close(pole_dialog(std::cin, std::cout, std::cerr, typed, errors_go_to_terminal(),
+                                 typed ? 0 : -1));
 }
 
 #ifndef POLE_NO_MAIN

@@ -17,9 +17,11 @@
 // (asked again after a hint); err_terminal: err is a terminal (the status
 // line of a long run and the line after it).  Returns the exit status: 0
 // for a run or a choice to leave, 1 for an answer that could not be read
-// or a file that could not be written.
+// or a file that could not be written.  keyboard: the descriptor of the
+// terminal typed answers come from (standard input, 0), for dropping what
+// was typed ahead of a refused answer and for line editing; -1 for none.
 int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
-                bool err_terminal);
+                bool err_terminal, int keyboard = -1);
 
 // A start with arguments: --help (-h) and --version print and return 0,
 // anything else is refused with one line on standard error and 2.  The

@@ -4,6 +4,13 @@
 //
 //   Шаг 409600 из 2000001 (20 %), осталось 3 мин 05 с
 //
+// The line never wraps: it is cut to one column less than the window is
+// wide (asked of the terminal, again after each change of the window's
+// size, SIGWINCH), and each redraw erases the rest of the row.  A stop
+// from the keyboard (Ctrl-Z, SIGTSTP) erases it before the program stops;
+// it is drawn anew once the program goes on.  A stop signal that ends the
+// program erases it as well (set_stop_prefix in append.h).
+//
 // The run calls tick() only every pole::kProgressEvery steps, so the clock
 // is read there and nowhere else.  Standard output is flushed before the
 // line is first drawn, so that the step count stands above it.
@@ -21,17 +28,22 @@ class status_line {
   using clock = std::chrono::steady_clock;
 
   status_line(std::ostream& out, std::ostream& err, std::int32_t total);
+  ~status_line();
   status_line(const status_line&) = delete;
   status_line& operator=(const status_line&) = delete;
 
   // The hook the run calls (pole::progress), with this line as context.
   static void tick(void* self, std::int32_t done);
 
-  // Blanks over the last line drawn, the cursor back at its start.
+  // Erases the line drawn, the cursor back at its start.
   void erase();
 
   // "42 с", "3 мин 05 с", "2 ч 03 мин".
   static std::string duration(long long seconds);
+
+  // The first columns of a UTF-8 text, whole characters only.
+  //   cut_to("Шаг 1 из 2", 5) == "Шаг 1"
+  static std::string cut_to(const std::string& utf8, std::size_t columns);
 
  private:
   void at(std::int32_t done);
@@ -41,7 +53,9 @@ class status_line {
   const std::int32_t total_;
   const clock::time_point start_;
   clock::time_point next_;
-  std::size_t width_ = 0;  // columns of the widest line drawn so far
+  std::size_t columns_;    // the window's width, less one
+  std::size_t width_ = 0;  // columns of the line drawn (Windows: the widest)
+  bool drawn_ = false;
 };
 
 #endif

@@ -46,6 +46,7 @@ extern const char* const chto_polozhenie;
 extern const char* const chto_stepeni;
 extern const char* const chto_vremya;
 extern const char* const chto_shag;
+extern const char* const chto_prodolzhit;
 
 // Errors that end the dialogue: {what}, {file}, {reason}.
 extern const char* const oshibka_chteniya;
@@ -55,7 +56,8 @@ extern const char* const oshibka_vyvoda;
 
 // Hints at a terminal, the typed text in {typed}: an answer that is not a
 // number, or a number too large, for a vector, a single number and the six
-// exponents; a decimal comma ({fixed} is the text with a point); a menu
+// exponents ({which}: the number of the six that was refused); a decimal
+// comma ({fixed} is the answer with points); a menu
 // answer that is no choice.
 extern const char* const ne_prochitan_vektor;
 extern const char* const ne_prochitano_chislo;
@@ -69,6 +71,49 @@ extern const char* const vremya_neverno;
 extern const char* const shag_neveren;
 extern const char* const mnogo_shagov;
 extern const char* const v_istochnike;
+
+// Hints for a typed line that holds more than the answer ({typed} is what
+// was extra): at a vector, a single number, the six exponents and the menu.
+extern const char* const lishnee_vektor;
+extern const char* const lishnee_chislo;
+extern const char* const lishnee_stepeni;
+extern const char* const lishnee_punkt;
+// Commas, semicolons or brackets between the numbers: {fixed} is the
+// answer with blanks.
+extern const char* const razdeliteli;
+// The six exponents: {which} is one of the ordinals below.
+extern const char* const ordinal[6];
+// What was typed after a refused answer was dropped.
+extern const char* const otbrosheno;
+// The end of input at a terminal, {what} as in oshibka_chteniya.
+extern const char* const konec_vvoda;
+// The last result is kept: on leaving the program, and on Ctrl-C at a
+// prompt ({file}).
+extern const char* const fail_sokhranen;
+extern const char* const prervano_fail_sokhranen;
+
+// Before a run at a terminal: what is used ({time}, {step}, the exponents
+// in {exponents} as stepeni_v_stroke with {list}, {count} steps, {size}).
+extern const char* const raschet;
+extern const char* const stepeni_v_stroke;
+// A size of {n} bytes, kilobytes, megabytes, gigabytes (powers of 1000).
+extern const char* const bait;
+extern const char* const kilobait;
+extern const char* const megabait;
+extern const char* const gigabait;
+// A run of many lines: {lines}, {size}, {duration}; the question; the hint
+// for an answer that is neither yes nor no; a run that cannot fit ({size},
+// {free}).
+extern const char* const bolshoi_raschet;
+extern const char* const prodolzhit;
+extern const char* const da_ili_net;
+extern const char* const ne_pomestitsya;
+// A run stopped by a signal: {done} of {total} steps, the file's {file}.
+extern const char* const prervan_raschet;
+// After a run at a terminal, when the tools are installed: both, or one.
+extern const char* const smotret_oba;
+extern const char* const smotret_plot;
+extern const char* const smotret_view;
 
 // The status line of a long run ({done}, {total}, {percent}, {left}) and
 // the time left in it ({h}, {min}, {s}, minutes and seconds after the

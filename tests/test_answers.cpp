@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "answers.h"
@@ -22,26 +23,50 @@ TEST(TypedAnswers, NumbersTable) {
     std::vector<double> values;  // when ok
     reason why;                  // when refused
     const char* text;            // the typed text the hint shows
+    const char* corrected;       // the proposal, when there is one
+    int at;                      // which number of the answer was refused
   };
   const Case cases[] = {
-      {"1 2 3\n", 3, outcome::ok, {1, 2, 3}, reason::none, ""},
-      {"  1\n\n2\t\n 3", 3, outcome::ok, {1, 2, 3}, reason::none, ""},
-      {"+1.5 -.5 1e-3\n", 3, outcome::ok, {1.5, -0.5, 0.001}, reason::none, ""},
-      {"1e-400\n", 1, outcome::ok, {0}, reason::none, ""},  // underflow is a number
-      {"0,1\n", 1, outcome::refused, {}, reason::decimal_comma, "0,1"},
-      {"1,5 0 0\n", 3, outcome::refused, {}, reason::decimal_comma, "1,5"},
-      {"1 -0,25e3 0\n", 3, outcome::refused, {}, reason::decimal_comma, "-0,25e3"},
-      // A comma with no digit after it is no decimal comma: the next
-      // number cannot be read.
-      {"1, 2, 3\n", 3, outcome::refused, {}, reason::not_a_number, ","},
-      {"abc def\n", 1, outcome::refused, {}, reason::not_a_number, "abc"},
-      {"1 2 x3\n", 3, outcome::refused, {}, reason::not_a_number, "x3"},
-      {"-\n", 1, outcome::refused, {}, reason::not_a_number, "-"},
-      {"1e400\n", 1, outcome::refused, {}, reason::too_large, "1e400"},
-      {"-1e400 0\n", 1, outcome::refused, {}, reason::too_large, "-1e400"},
-      {"", 1, outcome::ended, {}, reason::none, ""},
-      {" \n\t\n", 1, outcome::ended, {}, reason::none, ""},
-      {"1 2\n", 3, outcome::ended, {}, reason::none, ""},
+      {"1 2 3\n", 3, outcome::ok, {1, 2, 3}, reason::none, "", "", 0},
+      {"  1\n\n2\t\n 3", 3, outcome::ok, {1, 2, 3}, reason::none, "", "", 0},
+      {"+1.5 -.5 1e-3\n", 3, outcome::ok, {1.5, -0.5, 0.001}, reason::none, "", "", 0},
+      {"1e-400\n", 1, outcome::ok, {0}, reason::none, "", "", 0},  // underflow is a number
+      // A decimal comma: the proposal is the whole answer with points.
+      {"0,1\n", 1, outcome::refused, {}, reason::decimal_comma, "0,1", "0.1", 0},
+      {"1,5 0 0\n", 3, outcome::refused, {}, reason::decimal_comma, "1,5 0 0", "1.5 0 0", 0},
+      {"1 -0,25e3 0\n", 3, outcome::refused, {}, reason::decimal_comma, "1 -0,25e3 0",
+       "1 -0.25e3 0", 1},
+      {"7 8\n9,5\n", 3, outcome::refused, {}, reason::decimal_comma, "7 8 9,5", "7 8 9.5", 2},
+      // Commas, semicolons and the echo's brackets between the numbers.
+      {"1,0,0\n", 3, outcome::refused, {}, reason::separators, "1,0,0", "1 0 0", 0},
+      {"1, 2, 3\n", 3, outcome::refused, {}, reason::separators, "1, 2, 3", "1 2 3", 0},
+      {"(1;0;0)\n", 3, outcome::refused, {}, reason::separators, "(1;0;0)", "1 0 0", 0},
+      {"1;2;3;4;5;6\n", 6, outcome::refused, {}, reason::separators, "1;2;3;4;5;6",
+       "1 2 3 4 5 6", 0},
+      // No proposal that would itself be refused or misread: "1.0,0"
+      // would become "1.0.0", "1,5" at a vector would be one number of three.
+      {"1.0,0\n", 3, outcome::refused, {}, reason::not_a_number, "1.0,0", "", 0},
+      {"1.0.0\n", 3, outcome::refused, {}, reason::not_a_number, "1.0.0", "", 0},
+      {"1,5\n", 3, outcome::refused, {}, reason::not_a_number, "1,5", "", 0},
+      {"1,5,0,0\n", 3, outcome::refused, {}, reason::not_a_number, "1,5,0,0", "", 0},
+      // Anything after the numbers asked for, on their line.
+      {"0 0 1 5\n", 3, outcome::refused, {}, reason::extra, "5", "", 0},
+      {"1 0 0 м/с\n", 3, outcome::refused, {}, reason::extra, "м/с", "", 0},
+      {"1\n2 3 4 5\n", 3, outcome::refused, {}, reason::extra, "4 5", "", 0},
+      {"2 1\n", 1, outcome::refused, {}, reason::extra, "1", "", 0},
+      {"5м/с\n", 1, outcome::refused, {}, reason::not_a_number, "5м/с", "", 0},
+      {"abc def\n", 1, outcome::refused, {}, reason::not_a_number, "abc", "", 0},
+      {"1 2 x3\n", 3, outcome::refused, {}, reason::not_a_number, "x3", "", 2},
+      {"1 2\nx\n", 3, outcome::refused, {}, reason::not_a_number, "x", "", 2},
+      {"-2 -2\n-2 q\n", 6, outcome::refused, {}, reason::not_a_number, "q", "", 3},
+      {"-\n", 1, outcome::refused, {}, reason::not_a_number, "-", "", 0},
+      // An arrow key without line editing: shown, not obeyed.
+      {"\x1b[A\n", 1, outcome::refused, {}, reason::not_a_number, "^[[A", "", 0},
+      {"1e400\n", 1, outcome::refused, {}, reason::too_large, "1e400", "", 0},
+      {"-1e400 0\n", 1, outcome::refused, {}, reason::too_large, "-1e400", "", 0},
+      {"", 1, outcome::ended, {}, reason::none, "", "", 0},
+      {" \n\t\n", 1, outcome::ended, {}, reason::none, "", "", 0},
+      {"1 2\n", 3, outcome::ended, {}, reason::none, "", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -55,7 +80,33 @@ TEST(TypedAnswers, NumbersTable) {
     if (c.result == outcome::refused) {
       EXPECT_EQ(a.why(), c.why);
       EXPECT_EQ(a.typed_text(), c.text);
+      EXPECT_EQ(a.corrected(), c.corrected);
+      if (c.why == reason::not_a_number) {
+        EXPECT_EQ(a.refused_at(), c.at);
+      }
     }
+  }
+}
+
+TEST(TypedAnswers, EveryProposalReadsAsTheAnswer) {
+  // What a hint proposes, typed as it stands, is taken: never refused again.
+  const std::pair<const char*, int> inputs[] = {
+      {"0,1", 1}, {"1,5 0 0", 3}, {"1,0,0", 3}, {"(1;0;0)", 3}, {"1, 2, 3", 3},
+      {"-0,5;2,5;1e3", 3}, {"1,5, 2,5, 3,5", 3}, {"1 2 3 4 5,5", 6}, {"(1;2;3;4;5;6)", 6},
+  };
+  for (const auto& [text, count] : inputs) {
+    SCOPED_TRACE(text);
+    std::istringstream in(std::string(text) + "\n");
+    answers a(in, true);
+    double v[6] = {};
+    ASSERT_EQ(a.numbers(v, count), outcome::refused);
+    ASSERT_NE(a.corrected(), "");
+    std::istringstream again(a.corrected() + "\n"), piped(a.corrected() + "\n");
+    answers b(again, true), p(piped, false);
+    double w[6] = {}, x[6] = {};
+    EXPECT_EQ(b.numbers(w, count), outcome::ok);
+    EXPECT_EQ(p.numbers(x, count), outcome::ok);
+    EXPECT_EQ(std::vector<double>(w, w + count), std::vector<double>(x, x + count));
   }
 }
 
@@ -64,11 +115,61 @@ TEST(TypedAnswers, RefusalDropsTheRestOfTheLineOnly) {
   answers a(in, true);
   double v[3] = {};
   EXPECT_EQ(a.numbers(v, 3), outcome::refused);
-  EXPECT_EQ(a.numbers(v, 3), outcome::refused);  // 7 8, then 9,5
-  EXPECT_EQ(a.corrected(), "9.5");
+  EXPECT_EQ(a.numbers(v, 3), outcome::refused);  // 7 8, then 9,5 1: one number too many
+  EXPECT_EQ(a.why(), reason::not_a_number);
+  EXPECT_EQ(a.typed_text(), "9,5");
   EXPECT_EQ(a.numbers(v, 1), outcome::ok);
   EXPECT_EQ(v[0], 2);
   EXPECT_EQ(a.numbers(v, 1), outcome::ended);
+  // Without a terminal there is nothing typed ahead to drop.
+  EXPECT_FALSE(a.drop_typed_ahead());
+}
+
+TEST(TypedAnswers, EndInsideALine) {
+  // Ctrl-D after "1 2": the line has no line end.
+  std::istringstream part("1 2");
+  answers a(part, true);
+  double v[3] = {};
+  EXPECT_EQ(a.numbers(v, 3), outcome::ended);
+  EXPECT_TRUE(a.ended_mid_line());
+  std::istringstream whole("1 2\n");
+  answers b(whole, true);
+  EXPECT_EQ(b.numbers(v, 3), outcome::ended);
+  EXPECT_FALSE(b.ended_mid_line());
+}
+
+TEST(TypedAnswers, YesOrNo) {
+  struct Case {
+    const char* text;
+    outcome result;
+    bool yes;
+  };
+  const Case cases[] = {
+      {"д", outcome::ok, true},   {"Да", outcome::ok, true},   {"y", outcome::ok, true},
+      {" YES ", outcome::ok, true}, {"н", outcome::ok, false}, {"НЕТ", outcome::ok, false},
+      {"n", outcome::ok, false},  {"No", outcome::ok, false},  {"", outcome::refused, false},
+      {"да нет", outcome::refused, false}, {"1", outcome::refused, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(std::string(c.text) + "\n");
+    answers a(in, true);
+    bool yes = !c.yes;
+    ASSERT_EQ(a.yes_no(yes), c.result);
+    if (c.result == outcome::ok) {
+      EXPECT_EQ(yes, c.yes);
+    }
+  }
+  std::istringstream none("");
+  answers a(none, true);
+  bool yes = true;
+  EXPECT_EQ(a.yes_no(yes), outcome::ended);
+}
+
+TEST(TypedAnswers, ShownText) {
+  EXPECT_EQ(shown_text("1,5"), "1,5");
+  EXPECT_EQ(shown_text("\x1b[A\x1b[B"), "^[[A^[[B");
+  EXPECT_EQ(shown_text("a\x7f\x01"), "a^?^A");
 }
 
 TEST(TypedAnswers, LongTextIsShortenedAtACharacterBoundary) {
@@ -96,7 +197,14 @@ TEST(TypedAnswers, MenuChoice) {
   const Case cases[] = {
       {"1\n", outcome::ok, 1, reason::none, ""},
       {"-7\n", outcome::ok, -7, reason::none, ""},
-      {"2 .5\n", outcome::ok, 2, reason::none, ""},  // the .5 is the next answer's
+      // The menu item as printed.
+      {"1)\n", outcome::ok, 1, reason::none, ""},
+      {"3.\n", outcome::ok, 3, reason::none, ""},
+      // Nothing after the choice: it would be read as the next answer.
+      {"2 .5\n", outcome::refused, 0, reason::extra, ".5"},
+      {"1 0 0\n", outcome::refused, 0, reason::extra, "0 0"},
+      {"1) Однородное\n", outcome::refused, 0, reason::extra, "Однородное"},
+      {"1.)\n", outcome::refused, 0, reason::not_a_number, "1.)"},
       {"2.5\n", outcome::refused, 0, reason::fraction, "2.5"},
       {"2,5\n", outcome::refused, 0, reason::fraction, "2,5"},
       {"abc\n", outcome::refused, 0, reason::not_a_number, "abc"},
