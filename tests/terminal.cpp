@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -11,6 +12,7 @@
 #include <utmp.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "proc.h"
@@ -26,11 +28,11 @@ double now_s() {
 }  // namespace
 
 Terminal::Terminal(const std::string& cwd, const std::vector<std::string>& args,
-                   const std::string& input_file) {
+                   const std::string& input_file, int columns) {
   int slave = -1;
   struct winsize ws = {};
   ws.ws_row = 24;
-  ws.ws_col = 120;
+  ws.ws_col = static_cast<unsigned short>(columns);
   if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0)
     throw std::runtime_error("openpty failed");
   struct termios t;
@@ -65,6 +67,8 @@ Terminal::Terminal(const std::string& cwd, const std::vector<std::string>& args,
       close(in);
     }
     if (chdir(cwd.c_str()) != 0) _exit(126);
+    setenv("XDG_STATE_HOME", (cwd + "/state").c_str(), 1);
+    setenv("TERM", "xterm", 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -134,5 +138,78 @@ int Terminal::finish(double timeout_s) {
     return -1;
   }
   pid_ = -1;
+  signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Terminal::resize(int columns) {
+  struct winsize ws = {};
+  ws.ws_row = 24;
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void Terminal::send(int sig) {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
+std::vector<std::string> rendered(const std::string& bytes, int columns, int* wraps) {
+  std::vector<std::vector<std::string>> rows(1);  // one cell a character
+  std::size_t row = 0, col = 0;
+  int wrapped = 0;
+  auto cell = [&](std::size_t r, std::size_t c) -> std::string& {
+    if (rows[r].size() <= c) rows[r].resize(c + 1, " ");
+    return rows[r][c];
+  };
+  auto next_row = [&] {
+    ++row;
+    if (rows.size() <= row) rows.resize(row + 1);
+    col = 0;
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r') {
+      col = 0;
+      ++i;
+    } else if (c == '\n') {
+      next_row();
+      ++i;
+    } else if (c == '\b') {
+      if (col > 0) --col;
+      ++i;
+    } else if (c == 0x1b) {
+      // ESC [ parameters final, or ESC and one more byte.
+      std::size_t j = i + 1;
+      if (j < bytes.size() && bytes[j] == '[') {
+        ++j;
+        while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7e)) ++j;
+        if (j < bytes.size() && bytes[j] == 'K' && row < rows.size() && rows[row].size() > col)
+          rows[row].resize(col);
+        i = j + 1;
+      } else {
+        i = j + 1;
+      }
+    } else if (c < 0x20 || c == 0x7f) {
+      ++i;  // other control bytes: no column
+    } else {
+      std::size_t n = 1;
+      while (i + n < bytes.size() && (static_cast<unsigned char>(bytes[i + n]) & 0xC0) == 0x80) ++n;
+      if (col == static_cast<std::size_t>(columns)) {
+        ++wrapped;
+        next_row();
+      }
+      cell(row, col) = bytes.substr(i, n);
+      ++col;
+      i += n;
+    }
+  }
+  std::vector<std::string> out;
+  for (const auto& r : rows) {
+    std::string line;
+    for (const std::string& ch : r) line += ch;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(line);
+  }
+  if (wraps != nullptr) *wraps = wrapped;
+  return out;
 }

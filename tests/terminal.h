@@ -26,8 +26,12 @@ class Terminal {
   // Starts the program in folder cwd with the arguments args, standard
   // output and error on the terminal, standard input on the terminal or,
   // when input_file is given, read from that file.
+  //
+  // The window is columns wide.  The program's history file goes to
+  // cwd/state (XDG_STATE_HOME), never to the home folder of whoever runs
+  // the tests; TERM is xterm, as a terminal window sets it.
   explicit Terminal(const std::string& cwd, const std::vector<std::string>& args = {},
-                    const std::string& input_file = "");
+                    const std::string& input_file = "", int columns = 120);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -40,6 +44,13 @@ class Terminal {
   // Reads until the program has ended and returns its exit status, or -1
   // when it was killed (by a signal or after timeout_s seconds).
   int finish(double timeout_s = 60);
+  // After finish(): the signal that ended the program, or 0.
+  int ended_by() const { return signal_; }
+
+  // Changes the window's width, as dragging its edge does (SIGWINCH).
+  void resize(int columns);
+  // Sends sig to the program.
+  void send(int sig);
 
   const std::string& screen() const { return screen_; }
 
@@ -51,8 +62,17 @@ class Terminal {
   int master_ = -1;
   pid_t pid_ = -1;
   bool closed_ = false;
+  int signal_ = 0;
   std::string screen_;
   std::size_t seen_ = 0;  // end of the last text expected
 };
+
+// The rows a terminal of the given width shows for these bytes, as an
+// xterm draws them: UTF-8 characters one column each, "\r" to the row's
+// start, "\n" to the next row's start (the line end a terminal's output
+// processing makes of it), ESC [ K erasing to the row's end, other escape
+// sequences ignored, and a character past the last column wrapping to a
+// new row (counted in *wraps).
+std::vector<std::string> rendered(const std::string& bytes, int columns, int* wraps = nullptr);
 
 #endif

@@ -4,6 +4,11 @@
 // command line.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <regex>
 #include <utility>
 #include <string>
@@ -17,33 +22,104 @@ namespace {
 
 // The hints, as a person reads them.
 std::string not_read(const std::string& typed, const std::string& how) {
-  return fill(text("not_read"), {{"typed", typed}, {"how", how}});
+  return "Не удалось прочитать «" + typed + "»: " + how + "\n";
 }
 std::string too_large(const std::string& typed, const std::string& how) {
-  return fill(text("too_large"), {{"typed", typed}, {"how", how}});
+  return "Число «" + typed + "» слишком велико: " + how + "\n";
 }
-const std::string kThree = text("how_three");
-const std::string kOne = text("how_one");
-const std::string kSix = text("how_six");
+const std::string kThree = "введите три числа через пробел (десятичный разделитель: точка).";
+const std::string kOne = "введите одно число (десятичный разделитель: точка).";
+// One of the six exponents, named by its place; all six are asked again.
+std::string not_read_six(const std::string& typed, const std::string& which) {
+  return "Не удалось прочитать «" + typed + "», " + which +
+         " из шести чисел: введите все шесть заново, через пробел (десятичный разделитель: точка).\n";
+}
 std::string comma(const std::string& point, const std::string& typed) {
-  return fill(text("comma"), {{"fixed", point}, {"typed", typed}});
+  return "Десятичный разделитель: точка. Введите «" + point + "» вместо «" + typed + "».\n";
 }
+std::string separators(const std::string& blanks, const std::string& typed) {
+  return "Числа разделяются пробелами. Введите «" + blanks + "» вместо «" + typed + "».\n";
+}
+std::string extra(const std::string& typed, const std::string& how) {
+  return "Лишнее в строке: «" + typed + "». Введите только " + how + "\n";
+}
+const std::string kOnlyThree = "три числа через пробел.";
+const std::string kOnlyOne = "одно число.";
+const std::string kOnlySix = "шесть чисел через пробел.";
+const std::string kOnlyChoice = "номер поля: 1, 2 или 3.";
 std::string not_a_choice(const std::string& typed) {
-  return fill(text("not_a_choice"), {{"typed", typed}});
+  return "«" + typed + "» не номер поля: выберите 1, 2 или 3 (0 или меньше завершает программу).\n";
 }
-const std::string kBadTime = text("bad_time");
-const std::string kBadStep = text("bad_step");
-const std::string kTooManySteps = text("too_many_steps");
-const std::string kOnSource = text("on_source");
-std::string lines_held(const std::string& count) {
-  return fill(text("lines_held"), {{"file", "Zapis.txt"}, {"count", count}});
+const std::string kBadTime = "Время должно быть неотрицательным числом.\n";
+const std::string kBadStep = "Шаг по времени должен быть больше нуля.\n";
+const std::string kTooManySteps =
+    "При таком времени и шаге больше 2147483647 шагов: введите время и шаг ещё раз.\n";
+const std::string kOnSource =
+    "Начальное положение совпадает с источником поля, где поле не определено: "
+    "введите их ещё раз.\n";
+const std::string kDropped =
+    "Строки, введённые после него, отброшены: ответьте на этот вопрос заново.\n";
+std::string input_ended(const std::string& what) {
+  return "Ошибка: ввод закончился (Ctrl-D) до ответа «" + what + "», расчёт не выполнен.\n";
+}
+const std::string kKept = "Файл «Zapis.txt» не изменён: в нём результат прошлого запуска.\n";
+const std::string kStoppedKept =
+    "\nПрограмма прервана; файл «Zapis.txt» не изменён: в нём результат прошлого запуска.\n";
+const std::string kContinue = "Продолжить? [д/н]\n";
+const std::string kYesOrNo = "Ответьте «д» (да) или «н» (нет).\n";
+
+// The line before a run: what it uses.
+std::string used(const std::string& time, const std::string& step, const std::string& steps,
+                 const std::string& size, const std::string& exponents = "") {
+  return "Расчёт: время " + time + ", шаг " + step +
+         (exponents.empty() ? "" : ", степени " + exponents) + "; число шагов " + steps +
+         ", файл до " + size + ".\n";
 }
 
-// The clean dialogues of the three models, one answer a line.
+bool on_path(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::string p = path != nullptr ? path : "";
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t colon = p.find(':', from);
+    std::string d = p.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    if (d.empty()) d = ".";
+    if (access((d + "/" + tool).c_str(), X_OK) == 0) return true;
+    if (colon == std::string::npos) return false;
+    from = colon + 1;
+  }
+}
+
+// The lines after a run: the count with the file's full name, and the
+// tools for looking at it that are installed.
+std::string lines_held(const std::string& dir, const std::string& count) {
+  std::string s = "В файле «" + dir + "/Zapis.txt» теперь " + count + ".\n";
+  const bool plot = on_path("plot-trajectory"), view = on_path("view-trajectory");
+  if (plot && view)
+    s += "Посмотреть: plot-trajectory Zapis.txt (рисунок PNG) или view-trajectory Zapis.txt "
+         "(в браузере).\n";
+  else if (plot)
+    s += "Посмотреть: plot-trajectory Zapis.txt (рисунок PNG).\n";
+  else if (view)
+    s += "Посмотреть: view-trajectory Zapis.txt (в браузере).\n";
+  return s;
+}
+
+#ifdef POLE_HAVE_LIBEDIT
+constexpr bool kLineEditing = true;
+#else
+constexpr bool kLineEditing = false;
+#endif
+
+// The clean dialogues of the three models, one answer a line, and the
+// line that says what each run uses.
 const std::vector<std::string> kUniform = {"1", "1 0 0", "0 0 1", "0 0 0", "0 0 0", "1", "1"};
 const std::vector<std::string> kPoint = {"2", "0 0 0", "1 0 0", "0 0 0", "0 0 0", "0", "1"};
 const std::vector<std::string> kPower = {"3",     "1 0 0", "0 0 0", "0 0 5",
                                          "0 0 0", "-2 -2 -2 -2 -2 -2", "0", "1"};
+const std::string kUniformUses = used("1", "1", "2", "162 Б");
+const std::string kPointUses = used("0", "1", "1", "108 Б");
+const std::string kPowerUses = used("0", "1", "1", "108 Б", "-2 -2 -2 -2 -2 -2");
 
 std::string joined(const std::vector<std::string>& answers) {
   std::string s;
@@ -58,18 +134,54 @@ std::string inserted(const std::string& text, const std::string& marker, const s
   return text.substr(0, at + marker.size()) + extra + text.substr(at + marker.size());
 }
 
+// text with line inserted before its last line (the step count).
+std::string before_last_line(const std::string& text, const std::string& line) {
+  const std::size_t at = text.rfind('\n', text.size() - 2);
+  if (at == std::string::npos) return "(one line: " + text + ")";
+  return text.substr(0, at + 1) + line + text.substr(at + 1);
+}
+
+std::vector<std::string> with_lines(std::vector<std::string> answers) {
+  for (std::string& a : answers) a += "\n";
+  return answers;
+}
+
+std::size_t count_lines(const std::string& s) {
+  std::size_t n = 0;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+// The text of the last status line drawn in s (not the erase), or "".
+std::string last_draw(const std::string& s) {
+  for (std::size_t end = s.rfind("\x1b[K"); end != std::string::npos && end > 0;
+       end = s.rfind("\x1b[K", end - 1)) {
+    const std::size_t from = s.rfind('\r', end);
+    if (from == std::string::npos) return "";
+    if (end > from + 1) return s.substr(from + 1, end - from - 1);
+  }
+  return "";
+}
+
+std::size_t columns(const std::string& utf8) {
+  std::size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 class AtTerminal : public testing::Test {
  protected:
   struct Clean {
     std::string out, zapis;
   };
-  // The same values piped in, in a folder of its own.
-  static Clean piped(const std::vector<std::string>& answers) {
+  // The same values piped in, in a folder of its own; out as a terminal
+  // shows it, with the line of what the run uses before the step count.
+  static Clean piped(const std::vector<std::string>& answers, const std::string& uses) {
     TempDir d;
     RunResult r = run_program(pole_binary(), d.path(), joined(answers));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    return {r.out, read_file(d.file("Zapis.txt"))};
+    return {before_last_line(r.out, uses), read_file(d.file("Zapis.txt"))};
   }
 
   // Types each line once the screen shows the next prompt (every prompt
@@ -86,24 +198,41 @@ class AtTerminal : public testing::Test {
   }
 
   std::string zapis() const { return read_file(dir_.file("Zapis.txt")); }
+  std::string held(const std::string& count) const { return lines_held(dir_.path(), count); }
 
   TempDir dir_;
   std::string screen_;
 };
 
-std::vector<std::string> with_lines(std::vector<std::string> answers) {
-  for (std::string& a : answers) a += "\n";
-  return answers;
-}
-
 TEST_F(AtTerminal, MenuAnswerThatIsNoChoiceBringsTheMenuAgain) {
-  const Clean clean = piped(kUniform);
-  for (const char* bad : {"abc", "2,5", "2.5", "99999999999"}) {
-    SCOPED_TRACE(bad);
+  const Clean clean = piped(kUniform, kUniformUses);
+  struct Case {
+    std::string typed, hint;
+  };
+  const Case cases[] = {
+      {"abc", not_a_choice("abc")},
+      {"2,5", not_a_choice("2,5")},
+      {"2.5", not_a_choice("2.5")},
+      {"99999999999", not_a_choice("99999999999")},
+      // Nothing typed at the menu reaches a later prompt.
+      {"1 1 0 0", extra("1 0 0", kOnlyChoice)},
+      {"1) Однородное", extra("Однородное", kOnlyChoice)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     std::vector<std::string> lines = with_lines(kUniform);
-    lines.insert(lines.begin(), std::string(bad) + "\n");
+    lines.insert(lines.begin(), c.typed + "\n");
     EXPECT_EQ(typed(lines), 0);
-    EXPECT_EQ(screen_, kMenu + not_a_choice(bad) + clean.out + lines_held("3 строки"));
+    EXPECT_EQ(screen_, kMenu + c.hint + clean.out + held("3 строки"));
+    EXPECT_EQ(zapis(), clean.zapis);
+  }
+  // The menu item as printed is the choice.
+  for (const char* item : {"1)", "1."}) {
+    SCOPED_TRACE(item);
+    std::vector<std::string> lines = with_lines(kUniform);
+    lines[0] = std::string(item) + "\n";
+    EXPECT_EQ(typed(lines), 0);
+    EXPECT_EQ(screen_, clean.out + held("3 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
 }
@@ -115,35 +244,122 @@ TEST_F(AtTerminal, TypoAtEachKindOfPromptIsAskedAgain) {
     std::string prompt;  // its prompt
     std::string typo;
     std::string hint;
-    std::string held;    // the line count the end names
   };
-  const Case cases[] = {
-      {&kUniform, 1, kVelocity, "1 0 x", not_read("x", kThree), "3 строки"},
-      {&kUniform, 2, kMagnetic, "1 0,5 0", comma("0.5", "0,5"), "3 строки"},
-      {&kUniform, 5, kTime, "ten", not_read("ten", kOne), "3 строки"},
-      {&kUniform, 6, kStep, "1e400", too_large("1e400", kOne), "3 строки"},
-      {&kPoint, 2, kElectricPoint, "0 0 abc", not_read("abc", kThree), "2 строки"},
+  const std::string arrow = "\x1b[A";
+  std::vector<Case> cases = {
+      {&kUniform, 1, kVelocity, "1 0 x", not_read("x", kThree)},
+      {&kUniform, 2, kMagnetic, "1 0,5 0", comma("1 0.5 0", "1 0,5 0")},
+      {&kUniform, 5, kTime, "ten", not_read("ten", kOne)},
+      {&kUniform, 6, kStep, "1e400", too_large("1e400", kOne)},
+      {&kPoint, 2, kElectricPoint, "0 0 abc", not_read("abc", kThree)},
       // A vector begun on one line and mistyped on the next.
-      {&kPoint, 4, kMagnetic, "0 0\nq", not_read("q", kThree), "2 строки"},
-      {&kPower, 3, kMagneticPoint, "-1e999 0 0", too_large("-1e999", kThree), "2 строки"},
-      {&kPower, 5, kExponents, "-2 -2 -2 -2 -2 x", not_read("x", kSix), "2 строки"},
+      {&kPoint, 4, kMagnetic, "0 0\nq", not_read("q", kThree)},
+      {&kPower, 3, kMagneticPoint, "-1e999 0 0", too_large("-1e999", kThree)},
+      {&kPower, 5, kExponents, "-2 -2 -2 -2 -2 x", not_read_six("x", "шестое")},
+      // Six exponents on several lines: the hint names the one refused.
+      {&kPower, 5, kExponents, "-2 -2\n-2 q", not_read_six("q", "четвёртое")},
+      {&kPower, 5, kExponents, "-2\n-2\nz", not_read_six("z", "третье")},
+      // Commas, semicolons and the echo's own form between the numbers.
+      {&kUniform, 1, kVelocity, "1,0,0", separators("1 0 0", "1,0,0")},
+      {&kUniform, 1, kVelocity, "(1;0;0)", separators("1 0 0", "(1;0;0)")},
+      {&kUniform, 1, kVelocity, "1, 0, 0", separators("1 0 0", "1, 0, 0")},
+      // Never a proposal that would itself be refused or misread.
+      {&kUniform, 1, kVelocity, "1.0,0", not_read("1.0,0", kThree)},
+      {&kUniform, 1, kVelocity, "1.0.0", not_read("1.0.0", kThree)},
+      // What is left on a line is never the next answer.
+      {&kUniform, 2, kMagnetic, "0 0 1 5", extra("5", kOnlyThree)},
+      {&kUniform, 1, kVelocity, "1 0 0 м/с", extra("м/с", kOnlyThree)},
+      {&kUniform, 5, kTime, "1 1", extra("1", kOnlyOne)},
+      {&kPower, 5, kExponents, "-2 -2 -2 -2 -2 -2 0", extra("0", kOnlySix)},
   };
+  // An arrow key where nothing edits the line: shown, not obeyed.
+  if (!kLineEditing) cases.push_back({&kUniform, 5, kTime, arrow, not_read("^[[A", kOne)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typo);
-    const Clean clean = piped(*c.answers);
+    const std::string& uses = c.answers == &kUniform ? kUniformUses
+                              : c.answers == &kPoint ? kPointUses
+                                                     : kPowerUses;
+    const Clean clean = piped(*c.answers, uses);
     std::vector<std::string> lines = with_lines(*c.answers);
     lines.insert(lines.begin() + static_cast<long>(c.at), c.typo + "\n");
     EXPECT_EQ(typed(lines), 0);
-    EXPECT_EQ(screen_, inserted(clean.out, c.prompt, c.hint + c.prompt) + lines_held(c.held));
+    EXPECT_EQ(screen_, inserted(clean.out, c.prompt, c.hint + c.prompt) +
+                           held(c.answers == &kUniform ? "3 строки" : "2 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
+}
+
+TEST_F(AtTerminal, FollowingAHintGivesTheMeantRun) {
+  // The text a hint proposes, typed as it stands, makes the run that was
+  // meant: the same as a piped run of the meant answers.
+  struct Case {
+    std::size_t at;      // the answer of kUniform replaced
+    std::string prompt;
+    std::string typo;
+    std::string meant;
+    std::string uses;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {1, kVelocity, "1,0,0", "1 0 0", kUniformUses, separators("1 0 0", "1,0,0")},
+      {1, kVelocity, "(1;0;0)", "1 0 0", kUniformUses, separators("1 0 0", "(1;0;0)")},
+      {1, kVelocity, "1,5 0 0", "1.5 0 0", kUniformUses, comma("1.5 0 0", "1,5 0 0")},
+      {2, kMagnetic, "0;0;1,5", "0 0 1.5", kUniformUses, comma("0 0 1.5", "0;0;1,5")},
+      {6, kStep, "0,5", "0.5", used("1", "0.5", "3", "216 Б"), comma("0.5", "0,5")},
+  };
+  const std::regex proposal("Введите «([^»]*)» вместо");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typo);
+    std::vector<std::string> meant = kUniform;
+    meant[c.at] = c.meant;
+    const Clean clean = piped(meant, c.uses);
+    Terminal t(dir_.path());
+    std::vector<std::string> lines = meant;
+    lines[c.at] = c.typo;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_TRUE(t.expect(": \n")) << t.screen();
+      t.type(lines[i] + "\n");
+      if (i != c.at) continue;
+      ASSERT_TRUE(t.expect("».\n")) << t.screen();
+      std::smatch m;
+      const std::string s = t.screen();
+      ASSERT_TRUE(std::regex_search(s, m, proposal)) << s;
+      EXPECT_EQ(m[1].str(), c.meant);
+      ASSERT_TRUE(t.expect(": \n")) << t.screen();
+      t.type(m[1].str() + "\n");
+    }
+    EXPECT_EQ(t.finish(), 0);
+    const std::string s = t.screen();
+    EXPECT_EQ(s, inserted(clean.out, c.prompt, c.hint + c.prompt) + held(c.at == 6 ? "4 строки" : "3 строки"));
+    EXPECT_EQ(zapis(), clean.zapis);
+  }
+}
+
+TEST_F(AtTerminal, PastedBlockWithABadLineIsDroppedAfterIt) {
+  // The whole dialogue pasted at once, its second vector mistyped: the
+  // lines after it were meant for the later prompts, and go.
+  const Clean clean = piped(kUniform, kUniformUses);
+  Terminal t(dir_.path());
+  ASSERT_TRUE(t.expect(": \n"));
+  t.type("1\n1 0 0\n0 0 x\n0 0 0\n0 0 0\n1\n1\n");
+  ASSERT_TRUE(t.expect(kDropped + kMagnetic)) << t.screen();
+  for (std::size_t i = 2; i < kUniform.size(); ++i) {
+    if (i > 2) {
+      ASSERT_TRUE(t.expect(": \n")) << t.screen();
+    }
+    t.type(kUniform[i] + "\n");
+  }
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(t.screen(), inserted(clean.out, kMagnetic, not_read("x", kThree) + kDropped + kMagnetic) +
+                            held("3 строки"));
+  EXPECT_EQ(zapis(), clean.zapis);
 }
 
 TEST_F(AtTerminal, TimeAndStepThatCannotMakeARunAreAskedAgain) {
   // Time 1, step 0.1: 11 steps.
   std::vector<std::string> good = kUniform;
   good[6] = "0.1";
-  const Clean clean = piped(good);
+  const Clean clean = piped(good, used("1", "0.1", "11", "648 Б"));
   struct Case {
     std::vector<std::string> tail;  // typed from the time prompt on
     std::string extra;              // shown after the first step prompt
@@ -161,65 +377,161 @@ TEST_F(AtTerminal, TimeAndStepThatCannotMakeARunAreAskedAgain) {
     std::vector<std::string> lines(kUniform.begin(), kUniform.begin() + 5);
     lines.insert(lines.end(), c.tail.begin(), c.tail.end());
     EXPECT_EQ(typed(with_lines(lines)), 0);
-    EXPECT_EQ(screen_, inserted(clean.out, kStep, c.extra) + lines_held("12 строк"));
+    EXPECT_EQ(screen_, inserted(clean.out, kStep, c.extra) + held("12 строк"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
   // A time below zero is asked again before the step.
   std::vector<std::string> lines(kUniform.begin(), kUniform.begin() + 5);
   lines.insert(lines.end(), {"-1", "1", "0.1"});
   EXPECT_EQ(typed(with_lines(lines)), 0);
-  EXPECT_EQ(screen_, inserted(clean.out, kTime, kBadTime + kTime) + lines_held("12 строк"));
+  EXPECT_EQ(screen_, inserted(clean.out, kTime, kBadTime + kTime) + held("12 строк"));
   EXPECT_EQ(zapis(), clean.zapis);
 }
 
 TEST_F(AtTerminal, PositionOnTheSourcePointIsExplained) {
   {
-    const Clean clean = piped(kPoint);
+    const Clean clean = piped(kPoint, kPointUses);
     std::vector<std::string> lines = kPoint;
     lines.insert(lines.begin() + 1, {"1 1 1", "1 1 1"});
     EXPECT_EQ(typed(with_lines(lines)), 0);
     const std::string first = "(1;1;1)\n" + kElectricPoint + "(1;1;1)\n" + kOnSource + kPosition;
-    EXPECT_EQ(screen_, inserted(clean.out, kPosition, first) + lines_held("2 строки"));
+    EXPECT_EQ(screen_, inserted(clean.out, kPosition, first) + held("2 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
   {
     // On the magnetic source point this time.
-    const Clean clean = piped(kPower);
+    const Clean clean = piped(kPower, kPowerUses);
     std::vector<std::string> lines = kPower;
     lines.insert(lines.begin() + 1, {"1 1 1", "0 0 0", "1 1 1"});
     EXPECT_EQ(typed(with_lines(lines)), 0);
     const std::string first = "(1;1;1)\n" + kElectricPoint + "(0;0;0)\n" + kMagneticPoint +
                               "(1;1;1)\n" + kOnSource + kPosition;
-    EXPECT_EQ(screen_, inserted(clean.out, kPosition, first) + lines_held("2 строки"));
+    EXPECT_EQ(screen_, inserted(clean.out, kPosition, first) + held("2 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
 }
 
-TEST_F(AtTerminal, CtrlDEndsAsItAlwaysDid) {
-  // At the menu: like choice 0, and the file of an earlier run is empty.
-  write_file(dir_.file("Zapis.txt"), "a line from an earlier run\n");
-  EXPECT_EQ(typed({"\x04"}), 0);
-  EXPECT_EQ(screen_, kMenu);
-  EXPECT_TRUE(file_exists(dir_.file("Zapis.txt")));
-  EXPECT_EQ(zapis(), "");
-  // After a model is chosen: the message, nothing computed, status 1; a
-  // refused answer before makes no difference.
+TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
+  const std::string earlier = "1                   2                   3\n";
+  // Choice 0, Ctrl-D at the menu: status 0, the file as it was, and the
+  // screen says so.
+  for (const char* leave : {"0\n", "-3\n", "\x04"}) {
+    SCOPED_TRACE(leave);
+    write_file(dir_.file("Zapis.txt"), earlier);
+    EXPECT_EQ(typed({leave}), 0);
+    EXPECT_EQ(screen_, kMenu + kKept);
+    EXPECT_EQ(zapis(), earlier);
+  }
+  // Ctrl-D after a model is chosen: the message, nothing computed, status
+  // 1; a refused answer before makes no difference.
+  write_file(dir_.file("Zapis.txt"), earlier);
   EXPECT_EQ(typed({"1\n", "1 0 0\n", "x\n", "\x04"}), 1);
   EXPECT_EQ(screen_, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + not_read("x", kThree) +
-                         kMagnetic + read_failure(text("what_magnetic")));
-  EXPECT_EQ(zapis(), "");
+                         kMagnetic + input_ended("начальные координаты магнитного поля") + kKept);
+  EXPECT_EQ(zapis(), earlier);
   // Half a vector, then Ctrl-D twice: the first hands over the half line,
-  // the second ends the input.
+  // the second ends the input; the message starts on a line of its own.
   EXPECT_EQ(typed({"2\n", "1 2\x04\x04"}), 1);
-  EXPECT_EQ(screen_, kMenu + kPosition + read_failure(text("what_position")));
+  EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended("начальное положение частицы") + kKept);
+  EXPECT_EQ(zapis(), earlier);
+  // Without an earlier result there is nothing to keep and nothing to say.
+  write_file(dir_.file("Zapis.txt"), "");
+  EXPECT_EQ(typed({"0\n"}), 0);
+  EXPECT_EQ(screen_, kMenu);
+}
+
+TEST_F(AtTerminal, CtrlCAtAPromptKeepsTheLastResult) {
+  const std::string earlier = "1                   2                   3\n";
+  write_file(dir_.file("Zapis.txt"), earlier);
+  Terminal t(dir_.path());
+  ASSERT_TRUE(t.expect(": \n"));
+  t.type("1\n");
+  ASSERT_TRUE(t.expect(kVelocity));
+  t.type("\x03");
+  EXPECT_EQ(t.finish(), -1);
+  EXPECT_EQ(t.ended_by(), SIGINT);
+  EXPECT_EQ(t.screen(), kMenu + kVelocity + kStoppedKept);
+  EXPECT_EQ(zapis(), earlier);
+}
+
+TEST_F(AtTerminal, HugeRunAsksFirst) {
+  // Time 1e7, step 1: 10000002 lines, more than ten million.
+  const Clean clean = piped(kUniform, kUniformUses);
+  Terminal t(dir_.path());
+  std::vector<std::string> lines = kUniform;
+  lines[5] = "1e7";
+  for (const std::string& l : lines) {
+    ASSERT_TRUE(t.expect(": \n")) << t.screen();
+    t.type(l + "\n");
+  }
+  ASSERT_TRUE(t.expect(kContinue)) << t.screen();
+  t.type("может быть\n");
+  ASSERT_TRUE(t.expect(kYesOrNo + kContinue)) << t.screen();
+  t.type("н\n");
+  // No: time and step again.
+  ASSERT_TRUE(t.expect(kTime)) << t.screen();
+  t.type("1\n");
+  ASSERT_TRUE(t.expect(kStep)) << t.screen();
+  t.type("1\n");
+  EXPECT_EQ(t.finish(), 0);
+  const std::regex question(
+      "Большой расчёт: строк в файле 10000002, до 541 МБ, время около "
+      "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)\\.\n");
+  std::string s = t.screen();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s, m, question)) << s;
+  s.replace(static_cast<std::size_t>(m.position()), static_cast<std::size_t>(m.length()), "(question)\n");
+  EXPECT_EQ(s, inserted(clean.out, kStep, "(question)\n" + kContinue + kYesOrNo + kContinue + kTime + kStep) +
+                   held("3 строки"));
+  EXPECT_EQ(zapis(), clean.zapis);
+}
+
+TEST_F(AtTerminal, RunThatCannotFitIsRefused) {
+  // Time 2e9, step 1: up to 108 GB.
+  struct statvfs v;
+  ASSERT_EQ(statvfs(dir_.path().c_str(), &v), 0);
+  const long double free = static_cast<long double>(v.f_bavail) * v.f_frsize;
+  if (free > 108000000054.0L) GTEST_SKIP() << "the disk has room for 108 GB";
+  const Clean clean = piped(kUniform, kUniformUses);
+  std::vector<std::string> lines = kUniform;
+  lines[5] = "2e9";
+  lines.insert(lines.end(), {"1", "1"});
+  EXPECT_EQ(typed(with_lines(lines)), 0);
+  const std::regex refusal("Расчёт не поместится на диск: нужно до 109 ГБ, свободно [0-9]+ (Б|КБ|МБ|ГБ)\\. "
+                           "Введите время и шаг ещё раз\\.\n");
+  std::string s = screen_;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s, m, refusal)) << s;
+  s.replace(static_cast<std::size_t>(m.position()), static_cast<std::size_t>(m.length()), "(refused)\n");
+  EXPECT_EQ(s, inserted(clean.out, kStep, "(refused)\n" + kTime + kStep) + held("3 строки"));
+  EXPECT_EQ(zapis(), clean.zapis);
+}
+
+// A run long enough for the status line: time T, step 0.001.
+std::vector<std::string> long_run(const std::string& time) {
+  std::vector<std::string> lines = kUniform;
+  lines[5] = time;
+  lines[6] = "0.001";
+  return lines;
+}
+
+// The first lines of a long run's file against a short piped run of the
+// same values (by default those of long_run(), 2001 steps).
+void expect_same_start(const std::string& z, std::size_t lines,
+                       const std::vector<std::string>& short_run = long_run("2")) {
+  TempDir d;
+  RunResult r = run_program(pole_binary(), d.path(), joined(short_run));
+  const std::string clean = read_file(d.file("Zapis.txt"));
+  const std::string steps = clean.substr(0, clean.rfind('\n', clean.size() - 2) + 1);
+  std::size_t n = 0, pos = 0;
+  for (; n < lines && pos < steps.size(); ++n) pos = steps.find('\n', pos) + 1;
+  EXPECT_EQ(z.substr(0, pos), steps.substr(0, pos));
 }
 
 TEST_F(AtTerminal, LongRunShowsItsProgressAndWhereTheResultIs) {
   // Time 2000, step 0.001: 2000001 steps, about two seconds on a quiet
   // machine, more under load.
-  std::vector<std::string> lines = kUniform;
-  lines[5] = "2000";
-  lines[6] = "0.001";
+  const std::vector<std::string> lines = long_run("2000");
   Terminal t(dir_.path());
   for (const std::string& l : lines) {
     ASSERT_TRUE(t.expect(": \n"));
@@ -228,23 +540,15 @@ TEST_F(AtTerminal, LongRunShowsItsProgressAndWhereTheResultIs) {
   ASSERT_EQ(t.finish(600), 0);
   const std::string& s = t.screen();
 
-  // The dialogue, the step count, then the status line drawn in place,
-  // erased, and the line count.
-  const std::string count = kStep + "2000001\n";
+  // The dialogue, what the run uses, the step count, then the status line
+  // drawn in place, erased, and the line count.
+  const std::string count = kStep + used("2000", "0.001", "2000001", "109 МБ") + "2000001\n";
   const std::size_t after = s.find(count);
   ASSERT_NE(after, std::string::npos) << s;
   const std::string status = s.substr(after + count.size());
-  std::string pattern = text("progress");
-  for (std::size_t at = 0; (at = pattern.find_first_of("()", at)) != std::string::npos; at += 2)
-    pattern.insert(at, "\\");
-  const std::regex drawn(
-      "\r" + fill(pattern, {{"done", "([0-9]+)"},
-                             {"total", "2000001"},
-                             {"percent", "([0-9]+)"},
-                             {"left", "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)"}}) +
-      " *");
+  const std::regex drawn("\rШаг ([0-9]+) из 2000001 \\(([0-9]+) %\\), осталось "
+                         "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)\x1b\\[K");
   std::vector<long> steps;
-  std::size_t width = 0;
   auto it = std::sregex_iterator(status.begin(), status.end(), drawn);
   std::size_t end = 0;
   for (; it != std::sregex_iterator(); ++it) {
@@ -256,59 +560,147 @@ TEST_F(AtTerminal, LongRunShowsItsProgressAndWhereTheResultIs) {
       EXPECT_GT(done, steps.back());
     }
     steps.push_back(done);
-    std::size_t columns = 0;
-    for (char c : it->str()) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    width = std::max(width, columns - 1);  // without the '\r'
   }
   // A run of at least a second, redrawn a few times a second.
   ASSERT_GE(steps.size(), 2u) << status;
   EXPECT_LT(steps.back(), 2000001);
-  EXPECT_EQ(status.substr(end), "\r" + std::string(width, ' ') + "\r" +
-                                    lines_held("2000002 строки"));
+  EXPECT_EQ(status.substr(end), "\r\x1b[K" + held("2000002 строки"));
 
-  // The file: every step and the final position once more, the first
-  // steps as a short piped run of the same values makes them.
-  std::vector<std::string> short_run = lines;
-  short_run[5] = "2";  // 2001 steps
-  const Clean clean = piped(short_run);
+  // The file: every step and the final position once more.
   const std::string z = zapis();
-  std::size_t n = 0, pos = 0, prefix_end = 0, last = 0, before_last = 0;
-  for (std::size_t nl; (nl = z.find('\n', pos)) != std::string::npos; pos = nl + 1) {
-    if (++n == 2001) prefix_end = nl + 1;
-    before_last = last;
-    last = pos;
-  }
-  EXPECT_EQ(pos, z.size());
-  EXPECT_EQ(n, 2000002u);
-  EXPECT_EQ(z.substr(0, prefix_end), clean.zapis.substr(0, clean.zapis.rfind('\n', clean.zapis.size() - 2) + 1));
+  EXPECT_EQ(count_lines(z), 2000002u);
+  EXPECT_EQ(z.back(), '\n');
+  expect_same_start(z, 2001);
+  const std::size_t last = z.rfind('\n', z.size() - 2) + 1;
+  const std::size_t before_last = z.rfind('\n', last - 2) + 1;
   EXPECT_EQ(z.substr(before_last, last - before_last), z.substr(last));
 }
 
+TEST_F(AtTerminal, StatusLineFitsANarrowWindowAndItsChanges) {
+  // A 30-column window, narrowed to 20 during the run.
+  Terminal t(dir_.path(), {}, "", 30);
+  for (const std::string& l : long_run("4000")) {
+    ASSERT_TRUE(t.expect(": \n"));
+    t.type(l + "\n");
+  }
+  ASSERT_TRUE(t.expect("4000001\n"));
+  ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
+  t.resize(20);
+  ASSERT_EQ(t.finish(600), 0);
+  const std::string& s = t.screen();
+  const std::size_t from = s.find("4000001\n") + 8;
+  const std::size_t to = s.find("В файле");
+  ASSERT_NE(to, std::string::npos);
+  const std::string status = s.substr(from, to - from);
+  // Every draw within one row, and none left on the screen: what is
+  // drawn is erased, without a wrap.
+  int wraps = -1;
+  const std::vector<std::string> rows = rendered(status, 30, &wraps);
+  EXPECT_EQ(wraps, 0);
+  EXPECT_EQ(rows, std::vector<std::string>{""});
+  // Each draw cut to the width less one; after the narrowing, to 19.
+  std::size_t draws = 0, narrow = 0;
+  for (std::size_t at = 0; (at = status.find('\r', at)) != std::string::npos; ++at) {
+    const std::size_t end = status.find("\x1b[K", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string text = status.substr(at + 1, end - at - 1);
+    if (text.empty()) continue;  // the erase
+    ++draws;
+    EXPECT_LE(columns(text), 29u) << text;
+    EXPECT_EQ(text.rfind("Шаг ", 0), 0u) << text;
+    if (columns(text) <= 19) ++narrow;
+  }
+  EXPECT_GE(draws, 2u);
+  EXPECT_GE(narrow, 1u) << "no draw after the window narrowed";
+  ASSERT_NE(last_draw(status), "");
+  EXPECT_LE(columns(last_draw(status)), 19u);
+  EXPECT_EQ(count_lines(zapis()), 4000002u);
+}
+
+TEST_F(AtTerminal, CtrlZDuringARunRedrawsTheStatusLine) {
+  // The test's terminal is the program's own session, where a stop from
+  // the keyboard does not stop (an orphaned process group): what is seen
+  // is the erase before the stop and the draw after it.
+  Terminal t(dir_.path());
+  for (const std::string& l : long_run("4000")) {
+    ASSERT_TRUE(t.expect(": \n"));
+    t.type(l + "\n");
+  }
+  ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
+  t.type("\x1a");
+  ASSERT_EQ(t.finish(600), 0);
+  const std::string& s = t.screen();
+  EXPECT_NE(s.find("\x1b[K\r\x1b[K\rШаг "), std::string::npos) << "no erase and redraw";
+  EXPECT_EQ(s.substr(s.rfind('\r')), "\r\x1b[K" + held("4000002 строки"));
+  const std::string z = zapis();
+  EXPECT_EQ(count_lines(z), 4000002u);
+  expect_same_start(z, 2001);
+}
+
+TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
+  struct statvfs v;
+  ASSERT_EQ(statvfs(dir_.path().c_str(), &v), 0);
+  if (static_cast<long double>(v.f_bavail) * v.f_frsize < 600e6L)
+    GTEST_SKIP() << "less than 600 MB free";
+  Terminal t(dir_.path());
+  std::vector<std::string> lines = kUniform;
+  lines[5] = "1e7";
+  for (const std::string& l : lines) {
+    ASSERT_TRUE(t.expect(": \n"));
+    t.type(l + "\n");
+  }
+  ASSERT_TRUE(t.expect(kContinue));
+  t.type("y\n");
+  ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
+  t.type("\x03");
+  EXPECT_EQ(t.finish(120), -1);
+  EXPECT_EQ(t.ended_by(), SIGINT);
+  const std::string& s = t.screen();
+  const std::regex note("\r\x1b\\[KРасчёт прерван после шага ([0-9]+) из 10000001; "
+                        "целых строк в файле «Zapis.txt»: ([0-9]+)\\.\n$");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s, m, note)) << s.substr(s.size() > 300 ? s.size() - 300 : 0);
+  EXPECT_EQ(m[1].str(), m[2].str());
+  const std::string z = zapis();
+  EXPECT_EQ(std::to_string(count_lines(z)), m[2].str());
+  EXPECT_EQ(z.back(), '\n');
+  std::vector<std::string> short_run = kUniform;
+  short_run[5] = "3000";
+  expect_same_start(z, 2001, short_run);
+}
+
 TEST_F(AtTerminal, AnswersFromAFileKeepTheirRules) {
-  // pole < answers.txt typed at a shell: the piped rules, and the line
-  // after the run on the terminal.
-  const Clean clean = piped(kUniform);
+  // pole < answers.txt typed at a shell: the piped rules, and the lines
+  // before and after the run on the terminal.
+  const Clean clean = piped(kUniform, kUniformUses);
   write_file(dir_.file("answers.txt"), joined(kUniform));
   {
     Terminal t(dir_.path(), {}, dir_.file("answers.txt"));
     EXPECT_EQ(t.finish(), 0);
-    EXPECT_EQ(t.screen(), clean.out + lines_held("3 строки"));
+    EXPECT_EQ(t.screen(), clean.out + held("3 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
   // The line count in the words of its number; a run of no step (time
   // below zero, which a file may give) still leaves the final line.
-  const std::pair<const char*, const char*> counts[] = {{"19", "21 строка"}, {"-5", "1 строка"}};
-  for (const auto& [time, held] : counts) {
+  struct Case {
+    const char* time;
+    std::string uses, held;
+  };
+  const Case counts[] = {{"19", used("19", "1", "20", "2 КБ"), "21 строка"},
+                         {"-5", used("-5", "1", "0", "54 Б"), "1 строка"}};
+  for (const Case& c : counts) {
     std::vector<std::string> answers = kUniform;
-    answers[5] = time;
-    const Clean other = piped(answers);
+    answers[5] = c.time;
+    const Clean other = piped(answers, c.uses);
     write_file(dir_.file("answers.txt"), joined(answers));
     Terminal t(dir_.path(), {}, dir_.file("answers.txt"));
     EXPECT_EQ(t.finish(), 0);
-    EXPECT_EQ(t.screen(), other.out + lines_held(held));
+    EXPECT_EQ(t.screen(), other.out + held(c.held));
     EXPECT_EQ(zapis(), other.zapis);
   }
-  // A word at the menu still ends the program quietly.
+  // A word at the menu still ends the program quietly, and the file is
+  // emptied at the start, as piped input has it.
+  write_file(dir_.file("Zapis.txt"), "a line from an earlier run\n");
   write_file(dir_.file("answers.txt"), "abc\n1\n");
   Terminal t(dir_.path(), {}, dir_.file("answers.txt"));
   EXPECT_EQ(t.finish(), 0);
@@ -322,18 +714,16 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
     int status;
     std::string err;  // exactly
   };
-  auto refused = [](const std::string& arg) {
-    return fill(text("unknown_argument"), {{"arg", arg}});
-  };
+  const std::string hint = "». Справка: pole --help\n";
   const Case cases[] = {
       {{"--help"}, 0, ""},
       {{"-h"}, 0, ""},
       {{"--version"}, 0, ""},
-      {{"-x"}, 2, refused("-x")},
-      {{"help"}, 2, refused("help")},
-      {{""}, 2, refused("")},
-      {{"--help", "extra"}, 2, refused("extra")},
-      {{"--version", "--help"}, 2, refused("--help")},
+      {{"-x"}, 2, "pole: неизвестный аргумент «-x" + hint},
+      {{"help"}, 2, "pole: неизвестный аргумент «help" + hint},
+      {{""}, 2, "pole: неизвестный аргумент «" + hint},
+      {{"--help", "extra"}, 2, "pole: неизвестный аргумент «extra" + hint},
+      {{"--version", "--help"}, 2, "pole: неизвестный аргумент «--help" + hint},
   };
   TempDir dir;
   const std::string earlier = "1                   2                   3\n";
@@ -351,9 +741,12 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
       EXPECT_EQ(r.out, std::string("pole ") + POLE_VERSION + "\n");
     }
     if (c.status == 0 && c.args[0] != "--version") {
-      EXPECT_EQ(r.out.rfind(text("help_first_line"), 0), 0u) << r.out;
+      EXPECT_EQ(r.out.rfind("Использование: pole [--help | --version]\n", 0), 0u) << r.out;
       for (const char* part : {"pole < answers.txt", "«Zapis.txt»", "очищает",
-                               "PRINTF_EXPONENT_DIGITS", "Код завершения: 0, когда", "\n1, когда", " 2 при "})
+                               "PRINTF_EXPONENT_DIGITS", "Код завершения: 0, когда", "\n1, когда", " 2 при ",
+                               "«0,01» читается как 0", "шаг «0,01»", "ни одного шага",
+                               "с кодом 0", "Продолжить? [д/н]", "plot-trajectory Zapis.txt",
+                               "view-trajectory Zapis.txt", "стрелка вверх"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
   }
