@@ -165,7 +165,11 @@ std::string shown_text(const std::string& typed) {
 }
 
 bool answers::next_line(std::string& s) {
-  if (editor_ != nullptr) return editor_->read(prompt_, s);
+  if (editor_ != nullptr) {
+    // The editor shows Ctrl-D as "^D" and leaves the cursor after it.
+    ended_mid_line_ = !editor_->read(prompt_, s);
+    return !ended_mid_line_;
+  }
   if (!std::getline(in_, s)) return false;
   // A line without its line end, Ctrl-D after part of an answer: the next
   // read ends the input with the cursor still after this text.

@@ -3,7 +3,136 @@
 #include <cstdlib>
 
 #ifdef POLE_HAVE_LIBEDIT
-#error not yet
+
+#include <histedit.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+namespace {
+
+// The answers kept for each prompt, here and in the file.
+constexpr int kPerPrompt = 100;
+
+const char* no_prompt(EditLine*) { return ""; }
+
+// Makes the folders of path, as mkdir -p does; errors are left for the
+// write to meet.
+void make_parents(const std::string& path) {
+  for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+    ::mkdir(path.substr(0, at).c_str(), 0700);
+}
+
+}  // namespace
+
+struct line_editor::impl {
+  EditLine* el = nullptr;
+  std::FILE* in = nullptr;
+  std::map<std::string, History*> histories;  // by prompt text
+  std::string path;
+
+  ~impl() {
+    for (auto& h : histories) history_end(h.second);
+    if (el != nullptr) el_end(el);
+  }
+
+  // A prompt of several lines (the menu) is one key.
+  static std::string key(std::string prompt) {
+    for (char& c : prompt)
+      if (c == '\n' || c == '\t') c = ' ';
+    return prompt;
+  }
+
+  History* of(const std::string& prompt) {
+    History*& h = histories[key(prompt)];
+    if (h == nullptr) {
+      h = history_init();
+      HistEvent ev;
+      history(h, &ev, H_SETSIZE, kPerPrompt);
+      history(h, &ev, H_SETUNIQUE, 1);
+    }
+    return h;
+  }
+
+  // The file holds one answer a line: the prompt, a tab, the answer.
+  void load() {
+    std::ifstream f(path);
+    std::string line;
+    while (std::getline(f, line)) {
+      const std::size_t tab = line.find('\t');
+      if (tab == std::string::npos || tab + 1 >= line.size()) continue;
+      HistEvent ev;
+      history(of(line.substr(0, tab)), &ev, H_ENTER, line.c_str() + tab + 1);
+    }
+  }
+
+  // Appended at once, so that a run stopped later keeps it; a history that
+  // cannot be written is only a history lost.
+  void save(const std::string& prompt, const std::string& answer) {
+    if (path.empty()) return;
+    make_parents(path);
+    std::ofstream f(path, std::ios::app);
+    f << key(prompt) << '\t' << answer << '\n';
+  }
+};
+
+std::unique_ptr<line_editor> line_editor::open(std::FILE* in, std::FILE* out, std::FILE* err) {
+  if (isatty(fileno(in)) != 1 || isatty(fileno(out)) != 1) return nullptr;
+  // The terminal's characters are those of the user's locale (UTF-8 for
+  // Cyrillic letters); only the character type is taken from it, numbers
+  // are read and written without the C locale.
+  const char* ctype = std::setlocale(LC_CTYPE, "");
+  if (ctype == nullptr || (std::strstr(ctype, "UTF-8") == nullptr && std::strstr(ctype, "utf8") == nullptr))
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  auto p = std::make_unique<impl>();
+  p->in = in;
+  p->el = el_init("pole", in, out, err);
+  if (p->el == nullptr) return nullptr;
+  el_set(p->el, EL_EDITOR, "emacs");
+  // The terminal is put back in order before a signal's own action.
+  el_set(p->el, EL_SIGNAL, 1);
+  el_set(p->el, EL_PROMPT, no_prompt);
+  p->path = history_path();
+  if (!p->path.empty()) p->load();
+  return std::unique_ptr<line_editor>(new line_editor(std::move(p)));
+}
+
+line_editor::line_editor(std::unique_ptr<impl> p) : p_(std::move(p)) {}
+line_editor::~line_editor() = default;
+
+bool line_editor::read(const char* prompt, std::string& line) {
+  History* h = p_->of(prompt);
+  el_set(p_->el, EL_HIST, history, h);
+  int n = 0;
+  const char* s = el_gets(p_->el, &n);
+  if (s == nullptr || n <= 0) return false;
+  line.assign(s, static_cast<std::size_t>(n));
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  for (char& c : line)
+    if (c == '\t') c = ' ';
+  if (line.find_first_not_of(' ') != std::string::npos) {
+    HistEvent ev;
+    history(h, &ev, H_ENTER, line.c_str());
+    p_->save(prompt, line);
+  }
+  return true;
+}
+
+bool line_editor::drop_typed_ahead() {
+  const int fd = fileno(p_->in);
+  struct pollfd p = {fd, POLLIN, 0};
+  const bool pending = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  tcflush(fd, TCIFLUSH);
+  return pending;
+}
+
 #else
 
 struct line_editor::impl {};

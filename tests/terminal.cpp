@@ -104,7 +104,12 @@ bool Terminal::read_some(double timeout_s) {
 bool Terminal::expect(const std::string& text, double timeout_s) {
   const double end = now_s() + timeout_s;
   for (;;) {
-    const std::size_t at = screen_.find(text, seen_);
+    // "\r\n" is a line end: the program's "\n" where the terminal's output
+    // processing is on, as line editing leaves it.
+    std::string s;
+    for (std::size_t i = 0; i < screen_.size(); ++i)
+      if (!(screen_[i] == '\r' && i + 1 < screen_.size() && screen_[i + 1] == '\n')) s += screen_[i];
+    const std::size_t at = s.find(text, seen_);
     if (at != std::string::npos) {
       seen_ = at + text.size();
       return true;
@@ -114,7 +119,18 @@ bool Terminal::expect(const std::string& text, double timeout_s) {
   }
 }
 
-void Terminal::type(const std::string& text) {
+void Terminal::type(const std::string& text, bool at_prompt) {
+#ifdef POLE_HAVE_LIBEDIT
+  // The line discipline's settings are those of the program's side.
+  const double end = now_s() + 10;
+  struct termios t;
+  while (at_prompt && now_s() < end && tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) != 0) {
+    read_some(0.002);
+  }
+#else
+  (void)at_prompt;
+#endif
+  typed_ += text;
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(master_, text.data() + done, text.size() - done);
@@ -140,6 +156,67 @@ int Terminal::finish(double timeout_s) {
   pid_ = -1;
   signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Terminal::shown() const {
+#ifdef POLE_HAVE_LIBEDIT
+  return without_echo(screen_, typed_);
+#else
+  return screen_;
+#endif
+}
+
+std::string without_echo(const std::string& screen, const std::string& typed) {
+  std::string s;
+  for (std::size_t i = 0; i < screen.size(); ++i)
+    if (!(screen[i] == '\r' && i + 1 < screen.size() && screen[i + 1] == '\n')) s += screen[i];
+  // The terminal's own "^C", "^Z" for Ctrl-C and Ctrl-Z, and the editor's
+  // "^D" for Ctrl-D, each where it next appears.
+  std::size_t at = 0;
+  for (char c : typed) {
+    if (c != '\x03' && c != '\x1a' && c != '\x04') continue;
+    const std::string caret = std::string("^") + static_cast<char>(c ^ 0x40);
+    const std::size_t found = s.find(caret, at);
+    if (found == std::string::npos) continue;
+    s.erase(found, caret.size());
+    at = found;
+  }
+  // The typed lines, in order.
+  std::vector<std::string> lines;
+  for (std::size_t from = 0, nl; (nl = typed.find('\n', from)) != std::string::npos; from = nl + 1)
+    lines.push_back(typed.substr(from, nl - from));
+  // An echo is a row right after a prompt (a row ending in ": "), the
+  // menu or a question (ending in "." or "]"), or after another echo (a
+  // vector on several lines), that is one of the typed lines not yet
+  // passed; the lines before it were dropped unread.
+  auto ends_with = [](const std::string& r, const std::string& e) {
+    return r.size() >= e.size() && r.compare(r.size() - e.size(), e.size(), e) == 0;
+  };
+  std::string out, previous;
+  bool previous_echo = false;
+  std::size_t next = 0;  // the first typed line not yet passed
+  for (std::size_t from = 0; from < s.size();) {
+    std::size_t nl = s.find('\n', from);
+    const bool whole = nl != std::string::npos;
+    if (!whole) nl = s.size();
+    const std::string row = s.substr(from, nl - from);
+    bool echo = false;
+    if (whole && (previous_echo || ends_with(previous, ": ") || ends_with(previous, ".") ||
+                  ends_with(previous, "]"))) {
+      for (std::size_t k = next; k < lines.size(); ++k) {
+        if (lines[k] == row) {
+          echo = true;
+          next = k + 1;
+          break;
+        }
+      }
+    }
+    if (!echo) out += s.substr(from, nl - from) + (whole ? "\n" : "");
+    previous = row;
+    previous_echo = echo;
+    from = nl + 1;
+  }
+  return out;
 }
 
 void Terminal::resize(int columns) {

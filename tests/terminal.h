@@ -38,9 +38,13 @@ class Terminal {
 
   // Reads until text appears after everything expected so far; false when
   // it has not appeared after timeout_s seconds or the program has ended.
+  // A line end "\r\n" on the screen matches "\n" in text.
   bool expect(const std::string& text, double timeout_s = 30);
-  // Types text at the keyboard ("\x04" is Ctrl-D).
-  void type(const std::string& text);
+  // Types text at the keyboard ("\x04" is Ctrl-D).  Where the program
+  // edits the typed lines itself (libedit), text is typed once it reads
+  // (the terminal out of canonical mode), as a person types at the prompt;
+  // during a run, pass at_prompt false.
+  void type(const std::string& text, bool at_prompt = true);
   // Reads until the program has ended and returns its exit status, or -1
   // when it was killed (by a signal or after timeout_s seconds).
   int finish(double timeout_s = 60);
@@ -53,6 +57,10 @@ class Terminal {
   void send(int sig);
 
   const std::string& screen() const { return screen_; }
+  // The screen as the program wrote it: where the program edits the typed
+  // lines itself (libedit), its echo of each typed line is taken out and
+  // its "\r\n" line ends are "\n" again; otherwise the screen itself.
+  std::string shown() const;
 
  private:
   // Reads what is there within timeout_s; false once the program's side
@@ -64,8 +72,16 @@ class Terminal {
   bool closed_ = false;
   int signal_ = 0;
   std::string screen_;
+  std::string typed_;     // everything typed
   std::size_t seen_ = 0;  // end of the last text expected
 };
+
+// The echo of what was typed taken out of screen: "\r\n" becomes "\n";
+// the terminal's "^C", "^Z" and the editor's "^D" go; and a row that
+// follows a prompt (or an echo) and is one of the typed lines, in order,
+// goes (a line typed ahead and dropped unread is never echoed and is
+// passed over).
+std::string without_echo(const std::string& screen, const std::string& typed);
 
 // The rows a terminal of the given width shows for these bytes, as an
 // xterm draws them: UTF-8 characters one column each, "\r" to the row's

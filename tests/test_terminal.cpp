@@ -110,6 +110,9 @@ constexpr bool kLineEditing = true;
 #else
 constexpr bool kLineEditing = false;
 #endif
+// Line editing shows Ctrl-D as "^D": the message after it starts on a new
+// line.
+const std::string kAfterCtrlD = kLineEditing ? "\n" : "";
 
 // The clean dialogues of the three models, one answer a line, and the
 // line that says what each run uses.
@@ -193,7 +196,7 @@ class AtTerminal : public testing::Test {
       t.type(l);
     }
     const int status = t.finish();
-    screen_ = t.screen();
+    screen_ = t.shown();
     return status;
   }
 
@@ -322,14 +325,14 @@ TEST_F(AtTerminal, FollowingAHintGivesTheMeantRun) {
       if (i != c.at) continue;
       ASSERT_TRUE(t.expect("».\n")) << t.screen();
       std::smatch m;
-      const std::string s = t.screen();
+      const std::string s = t.shown();
       ASSERT_TRUE(std::regex_search(s, m, proposal)) << s;
       EXPECT_EQ(m[1].str(), c.meant);
       ASSERT_TRUE(t.expect(": \n")) << t.screen();
       t.type(m[1].str() + "\n");
     }
     EXPECT_EQ(t.finish(), 0);
-    const std::string s = t.screen();
+    const std::string s = t.shown();
     EXPECT_EQ(s, inserted(clean.out, c.prompt, c.hint + c.prompt) + held(c.at == 6 ? "4 строки" : "3 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
@@ -350,7 +353,7 @@ TEST_F(AtTerminal, PastedBlockWithABadLineIsDroppedAfterIt) {
     t.type(kUniform[i] + "\n");
   }
   EXPECT_EQ(t.finish(), 0);
-  EXPECT_EQ(t.screen(), inserted(clean.out, kMagnetic, not_read("x", kThree) + kDropped + kMagnetic) +
+  EXPECT_EQ(t.shown(), inserted(clean.out, kMagnetic, not_read("x", kThree) + kDropped + kMagnetic) +
                             held("3 строки"));
   EXPECT_EQ(zapis(), clean.zapis);
 }
@@ -419,7 +422,7 @@ TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
     SCOPED_TRACE(leave);
     write_file(dir_.file("Zapis.txt"), earlier);
     EXPECT_EQ(typed({leave}), 0);
-    EXPECT_EQ(screen_, kMenu + kKept);
+    EXPECT_EQ(screen_, kMenu + (leave[0] == '\x04' ? kAfterCtrlD : "") + kKept);
     EXPECT_EQ(zapis(), earlier);
   }
   // Ctrl-D after a model is chosen: the message, nothing computed, status
@@ -427,13 +430,17 @@ TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
   write_file(dir_.file("Zapis.txt"), earlier);
   EXPECT_EQ(typed({"1\n", "1 0 0\n", "x\n", "\x04"}), 1);
   EXPECT_EQ(screen_, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + not_read("x", kThree) +
-                         kMagnetic + input_ended("начальные координаты магнитного поля") + kKept);
+                         kMagnetic + kAfterCtrlD + input_ended("начальные координаты магнитного поля") +
+                         kKept);
   EXPECT_EQ(zapis(), earlier);
   // Half a vector, then Ctrl-D twice: the first hands over the half line,
   // the second ends the input; the message starts on a line of its own.
-  EXPECT_EQ(typed({"2\n", "1 2\x04\x04"}), 1);
-  EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended("начальное положение частицы") + kKept);
-  EXPECT_EQ(zapis(), earlier);
+  // (With line editing Ctrl-D ends the input on an empty line only.)
+  if (!kLineEditing) {
+    EXPECT_EQ(typed({"2\n", "1 2\x04\x04"}), 1);
+    EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended("начальное положение частицы") + kKept);
+    EXPECT_EQ(zapis(), earlier);
+  }
   // Without an earlier result there is nothing to keep and nothing to say.
   write_file(dir_.file("Zapis.txt"), "");
   EXPECT_EQ(typed({"0\n"}), 0);
@@ -450,7 +457,7 @@ TEST_F(AtTerminal, CtrlCAtAPromptKeepsTheLastResult) {
   t.type("\x03");
   EXPECT_EQ(t.finish(), -1);
   EXPECT_EQ(t.ended_by(), SIGINT);
-  EXPECT_EQ(t.screen(), kMenu + kVelocity + kStoppedKept);
+  EXPECT_EQ(t.shown(), kMenu + kVelocity + kStoppedKept);
   EXPECT_EQ(zapis(), earlier);
 }
 
@@ -477,7 +484,7 @@ TEST_F(AtTerminal, HugeRunAsksFirst) {
   const std::regex question(
       "Большой расчёт: строк в файле 10000002, до 541 МБ, время около "
       "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)\\.\n");
-  std::string s = t.screen();
+  std::string s = t.shown();
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s, m, question)) << s;
   s.replace(static_cast<std::size_t>(m.position()), static_cast<std::size_t>(m.length()), "(question)\n");
@@ -538,7 +545,7 @@ TEST_F(AtTerminal, LongRunShowsItsProgressAndWhereTheResultIs) {
     t.type(l + "\n");
   }
   ASSERT_EQ(t.finish(600), 0);
-  const std::string& s = t.screen();
+  const std::string s = t.shown();
 
   // The dialogue, what the run uses, the step count, then the status line
   // drawn in place, erased, and the line count.
@@ -587,7 +594,7 @@ TEST_F(AtTerminal, StatusLineFitsANarrowWindowAndItsChanges) {
   ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
   t.resize(20);
   ASSERT_EQ(t.finish(600), 0);
-  const std::string& s = t.screen();
+  const std::string s = t.shown();
   const std::size_t from = s.find("4000001\n") + 8;
   const std::size_t to = s.find("В файле");
   ASSERT_NE(to, std::string::npos);
@@ -627,9 +634,9 @@ TEST_F(AtTerminal, CtrlZDuringARunRedrawsTheStatusLine) {
     t.type(l + "\n");
   }
   ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
-  t.type("\x1a");
+  t.type("\x1a", false);
   ASSERT_EQ(t.finish(600), 0);
-  const std::string& s = t.screen();
+  const std::string s = t.shown();
   EXPECT_NE(s.find("\x1b[K\r\x1b[K\rШаг "), std::string::npos) << "no erase and redraw";
   EXPECT_EQ(s.substr(s.rfind('\r')), "\r\x1b[K" + held("4000002 строки"));
   const std::string z = zapis();
@@ -652,10 +659,10 @@ TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
   ASSERT_TRUE(t.expect(kContinue));
   t.type("y\n");
   ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
-  t.type("\x03");
+  t.type("\x03", false);
   EXPECT_EQ(t.finish(120), -1);
   EXPECT_EQ(t.ended_by(), SIGINT);
-  const std::string& s = t.screen();
+  const std::string s = t.shown();
   const std::regex note("\r\x1b\\[KРасчёт прерван после шага ([0-9]+) из 10000001; "
                         "целых строк в файле «Zapis.txt»: ([0-9]+)\\.\n$");
   std::smatch m;
@@ -669,6 +676,56 @@ TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
   expect_same_start(z, 2001, short_run);
 }
 
+TEST_F(AtTerminal, UpRecallsTheAnswersToTheSamePromptFromAnEarlierRun) {
+  if (!kLineEditing) GTEST_SKIP() << "built without libedit";
+  // Time 2, step 1: the two one-number prompts have answers of their own.
+  std::vector<std::string> answers = kUniform;
+  answers[5] = "2";
+  const Clean clean = piped(answers, used("2", "1", "3", "216 Б"));
+  EXPECT_EQ(typed(with_lines(answers)), 0);
+  const std::string history = read_file(dir_.file("state/pole/history"));
+  EXPECT_NE(history.find("Введите время: \t2\n"), std::string::npos) << history;
+  EXPECT_NE(history.find("Введите шаг по времени: \t1\n"), std::string::npos) << history;
+  // The second run: Up and Enter at every prompt.
+  Terminal t(dir_.path());
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    ASSERT_TRUE(t.expect(": \n")) << t.screen();
+    t.type("\x1b[A\n");
+  }
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(without_echo(t.screen(), joined(answers)), clean.out + held("4 строки"));
+  EXPECT_EQ(zapis(), clean.zapis);
+}
+
+TEST_F(AtTerminal, ArrowKeysEditTheLine) {
+  if (!kLineEditing) GTEST_SKIP() << "built without libedit";
+  const Clean clean = piped(kUniform, kUniformUses);
+  std::vector<std::string> lines = with_lines(kUniform);
+  // "1 9 0", two to the left, Backspace over the 9, a 0: "1 0 0".
+  lines[1] = "1 9 0\x1b[D\x1b[D\x7f" "0\n";
+  Terminal t(dir_.path());
+  for (const std::string& l : lines) {
+    ASSERT_TRUE(t.expect(": \n")) << t.screen();
+    t.type(l);
+  }
+  EXPECT_EQ(t.finish(), 0);
+  EXPECT_EQ(zapis(), clean.zapis);
+  const std::string s = without_echo(t.screen(), joined(kUniform));
+  EXPECT_NE(s.find(kVelocity), std::string::npos);
+  EXPECT_NE(s.find("(1;0;0)\n" + kMagnetic), std::string::npos) << s;
+}
+
+TEST_F(AtTerminal, AHistoryThatCannotBeWrittenCostsOnlyTheHistory) {
+  if (!kLineEditing) GTEST_SKIP() << "built without libedit";
+  // The state folder is a file: no history folder can be made in it.
+  write_file(dir_.file("state"), "not a folder\n");
+  const Clean clean = piped(kUniform, kUniformUses);
+  EXPECT_EQ(typed(with_lines(kUniform)), 0);
+  EXPECT_EQ(screen_, clean.out + held("3 строки"));
+  EXPECT_EQ(zapis(), clean.zapis);
+  EXPECT_EQ(read_file(dir_.file("state")), "not a folder\n");
+}
+
 TEST_F(AtTerminal, AnswersFromAFileKeepTheirRules) {
   // pole < answers.txt typed at a shell: the piped rules, and the lines
   // before and after the run on the terminal.
@@ -677,7 +734,7 @@ TEST_F(AtTerminal, AnswersFromAFileKeepTheirRules) {
   {
     Terminal t(dir_.path(), {}, dir_.file("answers.txt"));
     EXPECT_EQ(t.finish(), 0);
-    EXPECT_EQ(t.screen(), clean.out + held("3 строки"));
+    EXPECT_EQ(t.shown(), clean.out + held("3 строки"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
   // The line count in the words of its number; a run of no step (time
@@ -695,7 +752,7 @@ TEST_F(AtTerminal, AnswersFromAFileKeepTheirRules) {
     write_file(dir_.file("answers.txt"), joined(answers));
     Terminal t(dir_.path(), {}, dir_.file("answers.txt"));
     EXPECT_EQ(t.finish(), 0);
-    EXPECT_EQ(t.screen(), other.out + held(c.held));
+    EXPECT_EQ(t.shown(), other.out + held(c.held));
     EXPECT_EQ(zapis(), other.zapis);
   }
   // A word at the menu still ends the program quietly, and the file is
@@ -704,7 +761,7 @@ TEST_F(AtTerminal, AnswersFromAFileKeepTheirRules) {
   write_file(dir_.file("answers.txt"), "abc\n1\n");
   Terminal t(dir_.path(), {}, dir_.file("answers.txt"));
   EXPECT_EQ(t.finish(), 0);
-  EXPECT_EQ(t.screen(), kMenu);
+  EXPECT_EQ(t.shown(), kMenu);
   EXPECT_EQ(zapis(), "");
 }
 
