@@ -56,6 +56,9 @@
 #ifdef _WIN32
 #include <direct.h>
 #include <process.h>
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max stay functions
+#endif
 #include <windows.h>
 #else
 #include <sys/statvfs.h>
