@@ -160,12 +160,15 @@ void status_line::at(std::int32_t done) {
              columns_);
   const std::size_t width = columns_of(text);
   if (!drawn_) out_.flush();  // the step count above the line
+#ifndef _WIN32
+  // Before the first byte: a signal may come in the middle of the draw.
+  drawn_now = 1;
+  set_stop_prefix(kErase);
+#endif
   err_ << '\r';
   konsol_write(err_, text.c_str());
 #ifndef _WIN32
   err_ << "\033[K" << std::flush;
-  drawn_now = 1;
-  set_stop_prefix(kErase);
   width_ = width;
 #else
   if (width < width_) err_ << std::string(width_ - width, ' ');
