@@ -22,59 +22,81 @@ namespace {
 
 // The hints, as a person reads them.
 std::string not_read(const std::string& typed, const std::string& how) {
-  return "Не удалось прочитать «" + typed + "»: " + how + "\n";
+  return fill(text("not_read"), {{"typed", typed}, {"how", how}});
 }
 std::string too_large(const std::string& typed, const std::string& how) {
-  return "Число «" + typed + "» слишком велико: " + how + "\n";
+  return fill(text("too_large"), {{"typed", typed}, {"how", how}});
 }
-const std::string kThree = "введите три числа через пробел (десятичный разделитель: точка).";
-const std::string kOne = "введите одно число (десятичный разделитель: точка).";
+const std::string kThree = text("how_three");
+const std::string kOne = text("how_one");
 // One of the six exponents, named by its place; all six are asked again.
 std::string not_read_six(const std::string& typed, const std::string& which) {
-  return "Не удалось прочитать «" + typed + "», " + which +
-         " из шести чисел: введите все шесть заново, через пробел (десятичный разделитель: точка).\n";
+  return fill(text("not_read_six"), {{"typed", typed}, {"which", which}});
 }
 std::string comma(const std::string& point, const std::string& typed) {
-  return "Десятичный разделитель: точка. Введите «" + point + "» вместо «" + typed + "».\n";
+  return fill(text("comma"), {{"fixed", point}, {"typed", typed}});
 }
 std::string separators(const std::string& blanks, const std::string& typed) {
-  return "Числа разделяются пробелами. Введите «" + blanks + "» вместо «" + typed + "».\n";
+  return fill(text("separators"), {{"fixed", blanks}, {"typed", typed}});
 }
 std::string extra(const std::string& typed, const std::string& how) {
-  return "Лишнее в строке: «" + typed + "». Введите только " + how + "\n";
+  return fill(text("extra"), {{"typed", typed}, {"how", how}});
 }
-const std::string kOnlyThree = "три числа через пробел.";
-const std::string kOnlyOne = "одно число.";
-const std::string kOnlySix = "шесть чисел через пробел.";
-const std::string kOnlyChoice = "номер поля: 1, 2 или 3.";
+const std::string kOnlyThree = text("only_three");
+const std::string kOnlyOne = text("only_one");
+const std::string kOnlySix = text("only_six");
+const std::string kOnlyChoice = text("only_choice");
 std::string not_a_choice(const std::string& typed) {
-  return "«" + typed + "» не номер поля: выберите 1, 2 или 3 (0 или меньше завершает программу).\n";
+  return fill(text("not_a_choice"), {{"typed", typed}});
 }
-const std::string kBadTime = "Время должно быть неотрицательным числом.\n";
-const std::string kBadStep = "Шаг по времени должен быть больше нуля.\n";
-const std::string kTooManySteps =
-    "При таком времени и шаге больше 2147483647 шагов: введите время и шаг ещё раз.\n";
-const std::string kOnSource =
-    "Начальное положение совпадает с источником поля, где поле не определено: "
-    "введите их ещё раз.\n";
-const std::string kDropped =
-    "Строки, введённые после него, отброшены: ответьте на этот вопрос заново.\n";
+const std::string kBadTime = text("bad_time");
+const std::string kBadStep = text("bad_step");
+const std::string kTooManySteps = text("too_many_steps");
+const std::string kOnSource = text("on_source");
+const std::string kDropped = text("dropped");
 std::string input_ended(const std::string& what) {
-  return "Ошибка: ввод закончился (Ctrl-D) до ответа «" + what + "», расчёт не выполнен.\n";
+  return fill(text("input_ended"), {{"what", what}});
 }
-const std::string kKept = "Файл «Zapis.txt» не изменён: в нём результат прошлого запуска.\n";
-const std::string kStoppedKept =
-    "\nПрограмма прервана; файл «Zapis.txt» не изменён: в нём результат прошлого запуска.\n";
-const std::string kContinue = "Продолжить? [д/н]\n";
-const std::string kYesOrNo = "Ответьте «д» (да) или «н» (нет).\n";
+const std::string kKept = fill(text("kept"), {{"file", "Zapis.txt"}});
+const std::string kStoppedKept = fill(text("stopped_kept"), {{"file", "Zapis.txt"}});
+const std::string kContinue = text("question");
+const std::string kYesOrNo = text("yes_or_no");
 
 // The line before a run: what it uses.
 std::string used(const std::string& time, const std::string& step, const std::string& steps,
                  const std::string& size, const std::string& exponents = "") {
-  return "Расчёт: время " + time + ", шаг " + step +
-         (exponents.empty() ? "" : ", степени " + exponents) + "; число шагов " + steps +
-         ", файл до " + size + ".\n";
+  return fill(text("uses"),
+              {{"time", time},
+               {"step", step},
+               {"exponents", exponents.empty() ? "" : fill(text("uses_exponents"), {{"list", exponents}})},
+               {"steps", steps},
+               {"size", size}});
 }
+
+// A regular expression that matches the text t as it stands, with each
+// {name} of places matching that place's expression.
+std::string pattern(const std::string& t, const std::vector<std::pair<std::string, std::string>>& places) {
+  std::string p;
+  for (std::size_t i = 0; i < t.size();) {
+    bool place = false;
+    for (const auto& [name, re] : places) {
+      const std::string mark = "{" + name + "}";
+      if (t.compare(i, mark.size(), mark) == 0) {
+        p += re;
+        i += mark.size();
+        place = true;
+        break;
+      }
+    }
+    if (place) continue;
+    if (std::string(".^$|()[]{}*+?\\").find(t[i]) != std::string::npos) p += '\\';
+    p += t[i++];
+  }
+  return p;
+}
+// The first word of the status line.
+const std::string kStepWord = text("progress").substr(0, text("progress").find(' ') + 1);
+const std::string kDuration = "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)";
 
 bool on_path(const std::string& tool) {
   const char* path = std::getenv("PATH");
@@ -93,15 +115,10 @@ bool on_path(const std::string& tool) {
 // The lines after a run: the count with the file's full name, and the
 // tools for looking at it that are installed.
 std::string lines_held(const std::string& dir, const std::string& count) {
-  std::string s = "В файле «" + dir + "/Zapis.txt» теперь " + count + ".\n";
+  std::string s = fill(text("lines_held"), {{"file", dir + "/Zapis.txt"}, {"count", count}});
   const bool plot = on_path("plot-trajectory"), view = on_path("view-trajectory");
-  if (plot && view)
-    s += "Посмотреть: plot-trajectory Zapis.txt (рисунок PNG) или view-trajectory Zapis.txt "
-         "(в браузере).\n";
-  else if (plot)
-    s += "Посмотреть: plot-trajectory Zapis.txt (рисунок PNG).\n";
-  else if (view)
-    s += "Посмотреть: view-trajectory Zapis.txt (в браузере).\n";
+  const char* look = plot && view ? "look_both" : plot ? "look_plot" : view ? "look_view" : nullptr;
+  if (look != nullptr) s += fill(text(look), {{"file", "Zapis.txt"}});
   return s;
 }
 
@@ -310,7 +327,9 @@ TEST_F(AtTerminal, FollowingAHintGivesTheMeantRun) {
       {2, kMagnetic, "0;0;1,5", "0 0 1.5", kUniformUses, comma("0 0 1.5", "0;0;1,5")},
       {6, kStep, "0,5", "0.5", used("1", "0.5", "3", "216 Б"), comma("0.5", "0,5")},
   };
-  const std::regex proposal("Введите «([^»]*)» вместо");
+  // The proposal of either hint.
+  const std::regex proposal(pattern(text("comma"), {{"fixed", "([^»]*)"}, {"typed", ".*"}}) + "|" +
+                            pattern(text("separators"), {{"fixed", "([^»]*)"}, {"typed", ".*"}}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typo);
     std::vector<std::string> meant = kUniform;
@@ -323,13 +342,14 @@ TEST_F(AtTerminal, FollowingAHintGivesTheMeantRun) {
       ASSERT_TRUE(t.expect(": \n")) << t.screen();
       t.type(lines[i] + "\n");
       if (i != c.at) continue;
-      ASSERT_TRUE(t.expect("».\n")) << t.screen();
+      ASSERT_TRUE(t.expect(".\n")) << t.screen();
       std::smatch m;
       const std::string s = t.shown();
       ASSERT_TRUE(std::regex_search(s, m, proposal)) << s;
-      EXPECT_EQ(m[1].str(), c.meant);
+      const std::string fixed = m[1].matched ? m[1].str() : m[2].str();
+      EXPECT_EQ(fixed, c.meant);
       ASSERT_TRUE(t.expect(": \n")) << t.screen();
-      t.type(m[1].str() + "\n");
+      t.type(fixed + "\n");
     }
     EXPECT_EQ(t.finish(), 0);
     const std::string s = t.shown();
@@ -430,7 +450,7 @@ TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
   write_file(dir_.file("Zapis.txt"), earlier);
   EXPECT_EQ(typed({"1\n", "1 0 0\n", "x\n", "\x04"}), 1);
   EXPECT_EQ(screen_, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + not_read("x", kThree) +
-                         kMagnetic + kAfterCtrlD + input_ended("начальные координаты магнитного поля") +
+                         kMagnetic + kAfterCtrlD + input_ended(text("what_magnetic")) +
                          kKept);
   EXPECT_EQ(zapis(), earlier);
   // Half a vector, then Ctrl-D twice: the first hands over the half line,
@@ -438,7 +458,7 @@ TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
   // (With line editing Ctrl-D ends the input on an empty line only.)
   if (!kLineEditing) {
     EXPECT_EQ(typed({"2\n", "1 2\x04\x04"}), 1);
-    EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended("начальное положение частицы") + kKept);
+    EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended(text("what_position")) + kKept);
     EXPECT_EQ(zapis(), earlier);
   }
   // Without an earlier result there is nothing to keep and nothing to say.
@@ -481,9 +501,8 @@ TEST_F(AtTerminal, HugeRunAsksFirst) {
   ASSERT_TRUE(t.expect(kStep)) << t.screen();
   t.type("1\n");
   EXPECT_EQ(t.finish(), 0);
-  const std::regex question(
-      "Большой расчёт: строк в файле 10000002, до 541 МБ, время около "
-      "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)\\.\n");
+  const std::regex question(pattern(
+      text("huge_run"), {{"lines", "10000002"}, {"size", "541 МБ"}, {"duration", kDuration}}));
   std::string s = t.shown();
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s, m, question)) << s;
@@ -504,8 +523,8 @@ TEST_F(AtTerminal, RunThatCannotFitIsRefused) {
   lines[5] = "2e9";
   lines.insert(lines.end(), {"1", "1"});
   EXPECT_EQ(typed(with_lines(lines)), 0);
-  const std::regex refusal("Расчёт не поместится на диск: нужно до 109 ГБ, свободно [0-9]+ (Б|КБ|МБ|ГБ)\\. "
-                           "Введите время и шаг ещё раз\\.\n");
+  const std::regex refusal(
+      pattern(text("cannot_fit"), {{"size", "109 ГБ"}, {"free", "[0-9]+ (Б|КБ|МБ|ГБ)"}}));
   std::string s = screen_;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s, m, refusal)) << s;
@@ -553,8 +572,11 @@ TEST_F(AtTerminal, LongRunShowsItsProgressAndWhereTheResultIs) {
   const std::size_t after = s.find(count);
   ASSERT_NE(after, std::string::npos) << s;
   const std::string status = s.substr(after + count.size());
-  const std::regex drawn("\rШаг ([0-9]+) из 2000001 \\(([0-9]+) %\\), осталось "
-                         "([0-9]+ с|[0-9]+ мин [0-5][0-9] с|[0-9]+ ч [0-5][0-9] мин)\x1b\\[K");
+  const std::regex drawn(
+      "\r" +
+      pattern(text("progress"),
+              {{"done", "([0-9]+)"}, {"total", "2000001"}, {"percent", "([0-9]+)"}, {"left", kDuration}}) +
+      "\x1b\\[K");
   std::vector<long> steps;
   auto it = std::sregex_iterator(status.begin(), status.end(), drawn);
   std::size_t end = 0;
@@ -614,7 +636,7 @@ TEST_F(AtTerminal, StatusLineFitsANarrowWindowAndItsChanges) {
     if (text.empty()) continue;  // the erase
     ++draws;
     EXPECT_LE(columns(text), 29u) << text;
-    EXPECT_EQ(text.rfind("Шаг ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(kStepWord, 0), 0u) << text;
     if (columns(text) <= 19) ++narrow;
   }
   EXPECT_GE(draws, 2u);
@@ -637,7 +659,9 @@ TEST_F(AtTerminal, CtrlZDuringARunRedrawsTheStatusLine) {
   t.type("\x1a", false);
   ASSERT_EQ(t.finish(600), 0);
   const std::string s = t.shown();
-  EXPECT_NE(s.find("\x1b[K\r\x1b[K\rШаг "), std::string::npos) << "no erase and redraw";
+  EXPECT_NE(s.find("\x1b[K\r\x1b[K\r" + text("progress").substr(0, text("progress").find(' ') + 1)),
+            std::string::npos)
+      << "no erase and redraw";
   EXPECT_EQ(s.substr(s.rfind('\r')), "\r\x1b[K" + held("4000002 строки"));
   const std::string z = zapis();
   EXPECT_EQ(count_lines(z), 4000002u);
@@ -663,8 +687,12 @@ TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
   EXPECT_EQ(t.finish(120), -1);
   EXPECT_EQ(t.ended_by(), SIGINT);
   const std::string s = t.shown();
-  const std::regex note("\r\x1b\\[KРасчёт прерван после шага ([0-9]+) из 10000001; "
-                        "целых строк в файле «Zapis.txt»: ([0-9]+)\\.\n$");
+  const std::regex note("\r\x1b\\[K" +
+                        pattern(text("stopped_run"), {{"done", "([0-9]+)"},
+                                                      {"total", "10000001"},
+                                                      {"file", "Zapis.txt"},
+                                                      {"lines", "([0-9]+)"}}) +
+                        "$");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s, m, note)) << s.substr(s.size() > 300 ? s.size() - 300 : 0);
   EXPECT_EQ(m[1].str(), m[2].str());
@@ -684,8 +712,12 @@ TEST_F(AtTerminal, UpRecallsTheAnswersToTheSamePromptFromAnEarlierRun) {
   const Clean clean = piped(answers, used("2", "1", "3", "216 Б"));
   EXPECT_EQ(typed(with_lines(answers)), 0);
   const std::string history = read_file(dir_.file("state/pole/history"));
-  EXPECT_NE(history.find("Введите время: \t2\n"), std::string::npos) << history;
-  EXPECT_NE(history.find("Введите шаг по времени: \t1\n"), std::string::npos) << history;
+  // One answer a line: the prompt, a tab, the answer.
+  auto entry = [](const std::string& prompt, const std::string& answer) {
+    return prompt.substr(0, prompt.size() - 1) + "\t" + answer + "\n";
+  };
+  EXPECT_NE(history.find(entry(kTime, "2")), std::string::npos) << history;
+  EXPECT_NE(history.find(entry(kStep, "1")), std::string::npos) << history;
   // The second run: Up and Enter at every prompt.
   Terminal t(dir_.path());
   for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -771,16 +803,18 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
     int status;
     std::string err;  // exactly
   };
-  const std::string hint = "». Справка: pole --help\n";
+  auto refused = [](const std::string& arg) {
+    return fill(text("unknown_argument"), {{"arg", arg}});
+  };
   const Case cases[] = {
       {{"--help"}, 0, ""},
       {{"-h"}, 0, ""},
       {{"--version"}, 0, ""},
-      {{"-x"}, 2, "pole: неизвестный аргумент «-x" + hint},
-      {{"help"}, 2, "pole: неизвестный аргумент «help" + hint},
-      {{""}, 2, "pole: неизвестный аргумент «" + hint},
-      {{"--help", "extra"}, 2, "pole: неизвестный аргумент «extra" + hint},
-      {{"--version", "--help"}, 2, "pole: неизвестный аргумент «--help" + hint},
+      {{"-x"}, 2, refused("-x")},
+      {{"help"}, 2, refused("help")},
+      {{""}, 2, refused("")},
+      {{"--help", "extra"}, 2, refused("extra")},
+      {{"--version", "--help"}, 2, refused("--help")},
   };
   TempDir dir;
   const std::string earlier = "1                   2                   3\n";
@@ -798,7 +832,7 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
       EXPECT_EQ(r.out, std::string("pole ") + POLE_VERSION + "\n");
     }
     if (c.status == 0 && c.args[0] != "--version") {
-      EXPECT_EQ(r.out.rfind("Использование: pole [--help | --version]\n", 0), 0u) << r.out;
+      EXPECT_EQ(r.out.rfind(text("help_first_line"), 0), 0u) << r.out;
       for (const char* part : {"pole < answers.txt", "«Zapis.txt»", "очищает",
                                "PRINTF_EXPONENT_DIGITS", "Код завершения: 0, когда", "\n1, когда", " 2 при ",
                                "«0,01» читается как 0", "шаг «0,01»", "ни одного шага",
