@@ -41,6 +41,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "answers.h"
@@ -170,6 +171,10 @@ bool installed(const char* tool) {
 #endif
 }
 
+// The times and steps that can make a run.
+bool time_in_range(double t) { return t >= 0 && std::isfinite(t); }
+bool step_in_range(double s) { return s > 0 && std::isfinite(s); }
+
 class dialog {
  public:
   dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
@@ -220,9 +225,17 @@ class dialog {
     return true;
   }
 
-  // Prompt and one double, no echo.
-  bool scalar(const char* text, const char* what, double& v) {
-    return ask(text, what, kind::number, &v, 1);
+  // Prompt and one double, no echo.  in_range: the values the prompt
+  // takes at a terminal, and range_hint the reason given for any other; a
+  // hint never proposes a value outside the range.
+  bool scalar(const char* text, const char* what, double& v, bool (*in_range)(double) = nullptr,
+              const char* range_hint = nullptr) {
+    in_range_ = in_range;
+    range_hint_ = range_hint;
+    const bool ok = ask(text, what, kind::number, &v, 1);
+    in_range_ = nullptr;
+    range_hint_ = nullptr;
+    return ok;
   }
 
   // The hint for an answer refused at a terminal, then what was typed
@@ -232,6 +245,19 @@ class dialog {
     const tekst::place typed = tekst::raw("typed", in_.typed_text());
     const tekst::place fixed = tekst::raw("fixed", in_.corrected());
     const answers::reason why = in_.why();
+    const bool proposal = why == answers::reason::decimal_comma || why == answers::reason::separators;
+    if (proposal && k == kind::number && in_range_ != nullptr) {
+      // The proposal is read as the answer would be; a value the prompt
+      // refuses is not proposed, its reason is given instead.
+      std::istringstream p(in_.corrected());
+      double value = 0;
+      p >> value;
+      if (!in_range_(value)) {
+        tekst::line(err_, range_hint_);
+        drop_typed_ahead();
+        return;
+      }
+    }
     if (why == answers::reason::decimal_comma) {
       tekst::line(err_, tekst::zapyataya, {fixed, typed});
     } else if (why == answers::reason::separators) {
@@ -307,6 +333,8 @@ class dialog {
   const bool err_terminal_;
   const int exp_digits_;
   bool had_result_ = false;   // the file held lines when the dialogue began
+  bool (*in_range_)(double) = nullptr;  // see scalar()
+  const char* range_hint_ = nullptr;
   std::string stop_note_;     // what a stop signal writes (append.h)
   bool exponents_ = false;    // the run uses the six exponents
 
@@ -386,13 +414,15 @@ int dialog::menu() {
 bool dialog::time_and_step() {
   for (;;) {
     for (;;) {
-      if (!scalar(tekst::vremya, tekst::chto_vremya, time)) return false;
-      if (!in_.typed() || (time >= 0 && std::isfinite(time))) break;
+      if (!scalar(tekst::vremya, tekst::chto_vremya, time, time_in_range, tekst::vremya_neverno))
+        return false;
+      if (!in_.typed() || time_in_range(time)) break;
       hint(tekst::vremya_neverno);
     }
     for (;;) {
-      if (!scalar(tekst::shag, tekst::chto_shag, step)) return false;
-      if (!in_.typed() || (step > 0 && std::isfinite(step))) break;
+      if (!scalar(tekst::shag, tekst::chto_shag, step, step_in_range, tekst::shag_neveren))
+        return false;
+      if (!in_.typed() || step_in_range(step)) break;
       hint(tekst::shag_neveren);
     }
     // With both positive and finite, the most negative count means that

@@ -392,6 +392,9 @@ TEST_F(AtTerminal, TimeAndStepThatCannotMakeARunAreAskedAgain) {
       {{"1", "0", "0.1"}, kBadStep + kStep},
       {{"1", "-0.1", "0.1"}, kBadStep + kStep},
       {{"1", "-0", "0.1"}, kBadStep + kStep},
+      // No proposal of a step that would be refused: its reason instead.
+      {{"1", "-0,1", "0.1"}, kBadStep + kStep},
+      {{"1", "0,0", "0.1"}, kBadStep + kStep},
       {{"1e9", "1e-9", "1", "0.1"}, kTooManySteps + kTime + kStep},
       {{"1", "1e-300", "1", "0.1"}, kTooManySteps + kTime + kStep},
   };
@@ -403,12 +406,16 @@ TEST_F(AtTerminal, TimeAndStepThatCannotMakeARunAreAskedAgain) {
     EXPECT_EQ(screen_, inserted(clean.out, kStep, c.extra) + held("12 строк"));
     EXPECT_EQ(zapis(), clean.zapis);
   }
-  // A time below zero is asked again before the step.
-  std::vector<std::string> lines(kUniform.begin(), kUniform.begin() + 5);
-  lines.insert(lines.end(), {"-1", "1", "0.1"});
-  EXPECT_EQ(typed(with_lines(lines)), 0);
-  EXPECT_EQ(screen_, inserted(clean.out, kTime, kBadTime + kTime) + held("12 строк"));
-  EXPECT_EQ(zapis(), clean.zapis);
+  // A time below zero is asked again before the step, typed with a
+  // decimal comma as well.
+  for (const char* bad : {"-1", "-1,5"}) {
+    SCOPED_TRACE(bad);
+    std::vector<std::string> lines(kUniform.begin(), kUniform.begin() + 5);
+    lines.insert(lines.end(), {bad, "1", "0.1"});
+    EXPECT_EQ(typed(with_lines(lines)), 0);
+    EXPECT_EQ(screen_, inserted(clean.out, kTime, kBadTime + kTime) + held("12 строк"));
+    EXPECT_EQ(zapis(), clean.zapis);
+  }
 }
 
 TEST_F(AtTerminal, PositionOnTheSourcePointIsExplained) {
