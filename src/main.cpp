@@ -30,17 +30,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <vector>
 #include <clocale>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -75,9 +74,9 @@ namespace {
 // A typed run of more lines than this is started only after a question.
 constexpr long long kManyLines = 10000000;
 
-// The longest trajectory line: an X of kNumberMax characters at most
-// ("-2.22507e-308" is 13, and no number of the format is longer), two
-// fields of 20 and the line end ("\r\n" on Windows).
+// The longest trajectory line: an X of 13 characters ("-2.22507e-308",
+// the longest shape of the number format), Y and Z in their fields of 20,
+// and the line end ("\r\n" on Windows).
 #ifdef _WIN32
 constexpr long long kLongestLine = 13 + 20 + 20 + 2;
 #else
