@@ -12,14 +12,18 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <vector>
 
 namespace {
 
-// The answers kept for each prompt, here and in the file.
+// The answers kept for each prompt, and the lines of the history file.
 constexpr int kPerPrompt = 100;
+constexpr std::size_t kFileMax = 4000;
+constexpr std::size_t kFileKeep = 2000;
 
 const char* no_prompt(EditLine*) { return ""; }
 
@@ -61,16 +65,33 @@ struct line_editor::impl {
     return h;
   }
 
-  // The file holds one answer a line: the prompt, a tab, the answer.
+  // The file holds one answer a line: the prompt, a tab, the answer.  It
+  // only grows between two starts; one that has grown past kFileMax lines
+  // is written anew with its last kFileKeep.
   void load() {
-    std::ifstream f(path);
-    std::string line;
-    while (std::getline(f, line)) {
-      const std::size_t tab = line.find('\t');
-      if (tab == std::string::npos || tab + 1 >= line.size()) continue;
-      HistEvent ev;
-      history(of(line.substr(0, tab)), &ev, H_ENTER, line.c_str() + tab + 1);
+    std::vector<std::string> lines;
+    {
+      std::ifstream f(path);
+      std::string line;
+      while (std::getline(f, line)) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab + 1 >= line.size()) continue;
+        HistEvent ev;
+        history(of(line.substr(0, tab)), &ev, H_ENTER, line.c_str() + tab + 1);
+        lines.push_back(line);
+      }
     }
+    if (lines.size() <= kFileMax) return;
+    const std::string fresh = path + ".new";
+    {
+      std::ofstream f(fresh, std::ios::trunc);
+      for (std::size_t i = lines.size() - kFileKeep; i < lines.size(); ++i) f << lines[i] << '\n';
+      if (!f.flush()) {
+        std::remove(fresh.c_str());
+        return;
+      }
+    }
+    if (std::rename(fresh.c_str(), path.c_str()) != 0) std::remove(fresh.c_str());
   }
 
   // Appended at once, so that a run stopped later keeps it; a history that

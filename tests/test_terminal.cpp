@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -763,6 +764,25 @@ TEST_F(AtTerminal, AHistoryThatCannotBeWrittenCostsOnlyTheHistory) {
   EXPECT_EQ(screen_, clean.out + held("3 строки"));
   EXPECT_EQ(zapis(), clean.zapis);
   EXPECT_EQ(read_file(dir_.file("state")), "not a folder\n");
+}
+
+TEST_F(AtTerminal, AHistoryFileIsKeptShort) {
+  if (!kLineEditing) GTEST_SKIP() << "built without libedit";
+  // 4500 earlier answers to the time prompt: the file is written anew with
+  // its last 2000, and this run's seven answers follow.
+  const std::string time_key = kTime.substr(0, kTime.size() - 1) + "\t";
+  std::string earlier;
+  for (int i = 0; i < 4500; ++i) earlier += time_key + std::to_string(i) + "\n";
+  ASSERT_EQ(mkdir(dir_.file("state").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.file("state/pole").c_str(), 0700), 0);
+  write_file(dir_.file("state/pole/history"), earlier);
+  const Clean clean = piped(kUniform, kUniformUses);
+  EXPECT_EQ(typed(with_lines(kUniform)), 0);
+  EXPECT_EQ(screen_, clean.out + held("3 строки"));
+  const std::string history = read_file(dir_.file("state/pole/history"));
+  EXPECT_EQ(count_lines(history), 2007u);
+  EXPECT_EQ(history.rfind(time_key + "2500\n", 0), 0u);
+  EXPECT_NE(history.find(time_key + "4499\n" + kMenu.substr(0, kMenu.find('\n'))), std::string::npos);
 }
 
 TEST_F(AtTerminal, AnswersFromAFileKeepTheirRules) {
