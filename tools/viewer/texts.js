@@ -1,0 +1,95 @@
+/* The page's texts in English and Russian. A text is a string, or a
+ * function of the numbers and names it shows. */
+(function (root) {
+  "use strict";
+  // Russian nouns after a number: 1, 21 позиция; 2-4, 22 позиции; 5-20, 25 позиций.
+  function ru(n, one, few, many) {
+    var m10 = n % 10, m100 = n % 100;
+    return m10 === 1 && m100 !== 11 ? one : m10 >= 2 && m10 <= 4 && (m100 < 12 || m100 > 14) ? few : many;
+  }
+  root.PoleTexts = {
+    en: {
+      noFile: "No trajectory open", view: "View:", open: "Open…", openRef: "Reference…",
+      save: "Save picture", langSwitch: "RU", langTitle: "Русский",
+      dropHint: "Open a trajectory file (Zapis.txt) with the Open button above, or drop it here. " +
+        "Drop two files, or use Reference…, to see a second run beside the first.",
+      colourStep: "Colour: step", start: "start", end: "end", marker: "marker",
+      mouse: "Drag to turn, right-drag to pan, wheel to zoom; space plays or pauses.",
+      play: "Play", pause: "Pause", speed: "speed",
+      rate: function (r) { return r + " steps/s"; },
+      reading: function (name) { return "Reading " + name + "…"; },
+      summary: function (t) {
+        var s = t.n + (t.n === 1 ? " position" : " positions");
+        if (t.repeat) s += ", one per step";
+        if (t.kept !== t.n) s += " (" + (t.n - t.kept) + " not finite, left out)";
+        return s;
+      },
+      step: function (k, n) { return "step " + k + " of " + n; },
+      notFinite: "not finite", stepLength: "|Δr|", refDistance: "distance to the reference",
+      refNone: "the reference has no finite position at this step",
+      grid: function (plane, axis, at, square) {
+        return "Grid: the " + plane + " plane at " + axis + " = " + at + ", behind the path; a square is " + square + " wide.";
+      },
+      units: "Axes in the file's units, one scale on all three.",
+      thinned: function (m, n) {
+        return "The path is drawn through " + m + " of the " + n + " positions (start and end exact); the playback steps through all.";
+      },
+      leftOut: function (c) { return c + (c === 1 ? " position is" : " positions are") + " not finite: the path breaks there."; },
+      blowUp: function (k, n) {
+        return "The run is not finite from step " + k + " of " + n + " on: drawn up to step " + (k - 1) + ", its last finite position.";
+      },
+      nothing: function (name, why) { return "Nothing can be drawn from " + name + ": " + why; },
+      noFinite: "no position has three finite coordinates.",
+      notTrajectory: function (name, line, why) { return name + " is not a trajectory file (line " + line + ": " + why + ")."; },
+      why: { "expected three numbers": "expected three numbers", "not a number": "not a number" },
+      chart: "|Δr| per step (the speed times the step)", chartRef: "reference",
+      reference: function (name, summary) { return "reference: " + name + ", " + summary; },
+      cannotRead: function (name, why) { return name + " cannot be read: " + why; },
+      savedTitle: function (title) { return title; }
+    },
+    ru: {
+      noFile: "Траектория не открыта", view: "Вид:", open: "Открыть…", openRef: "Сравнить с…",
+      save: "Сохранить рисунок", langSwitch: "EN", langTitle: "English",
+      dropHint: "Откройте файл траектории (Zapis.txt) кнопкой «Открыть…» вверху или перетащите его сюда. " +
+        "Два файла сразу или кнопка «Сравнить с…» покажут второй расчёт рядом с первым.",
+      colourStep: "Цвет: шаг", start: "начало", end: "конец", marker: "маркер",
+      mouse: "Перетаскивание поворачивает, правой кнопкой сдвигает, колесо меняет масштаб; пробел запускает и останавливает.",
+      play: "Пуск", pause: "Пауза", speed: "скорость",
+      rate: function (r) { return r + " шаг./с"; },
+      reading: function (name) { return "Читается " + name + "…"; },
+      summary: function (t) {
+        var s = t.n + " " + ru(t.n, "позиция", "позиции", "позиций");
+        if (t.repeat) s += ", по одной на шаг";
+        if (t.kept !== t.n) {
+          var c = t.n - t.kept;
+          s += " (" + c + " " + ru(c, "не конечна, пропущена", "не конечны, пропущены", "не конечны, пропущены") + ")";
+        }
+        return s;
+      },
+      step: function (k, n) { return "шаг " + k + " из " + n; },
+      notFinite: "не конечна", stepLength: "|Δr|", refDistance: "расстояние до сравниваемой",
+      refNone: "у сравниваемой траектории нет конечной позиции на этом шаге",
+      grid: function (plane, axis, at, square) {
+        return "Сетка: плоскость " + plane + " при " + axis + " = " + at + ", позади траектории; клетка " + square + ".";
+      },
+      units: "Оси в единицах файла, один масштаб на всех трёх.",
+      thinned: function (m, n) {
+        return "Линия проведена через " + m + " из " + n + " позиций (начало и конец точно); маркер проходит все.";
+      },
+      leftOut: function (c) {
+        return c + " " + ru(c, "позиция не конечна", "позиции не конечны", "позиций не конечны") + ": линия там прерывается.";
+      },
+      blowUp: function (k, n) {
+        return "Расчёт не конечен с шага " + k + " из " + n + ": показан до шага " + (k - 1) + ", последней конечной позиции.";
+      },
+      nothing: function (name, why) { return "Из " + name + " нечего нарисовать: " + why; },
+      noFinite: "ни у одной позиции нет трёх конечных координат.",
+      notTrajectory: function (name, line, why) { return name + " — не файл траектории (строка " + line + ": " + why + ")."; },
+      why: { "expected three numbers": "ожидались три числа", "not a number": "не число" },
+      chart: "|Δr| за шаг (скорость, умноженная на шаг)", chartRef: "сравниваемая",
+      reference: function (name, summary) { return "сравниваемая: " + name + ", " + summary; },
+      cannotRead: function (name, why) { return name + " не читается: " + why; },
+      savedTitle: function (title) { return title; }
+    }
+  };
+})(typeof self !== "undefined" ? self : this);
