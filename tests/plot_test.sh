@@ -72,6 +72,20 @@ exact "planar along X" "p.png: 3 positions, one per step — planar motion, X = 
 printf '0 0 7\n1 0 7\n3 0 7\n' > line.txt
 exact "a straight line" "p.png: 3 positions — motion along a straight line" -- "$plot" line.txt -o p.png
 exact "smallest size" "p.png: 3 positions" -- "$plot" helix.txt -o p.png -s 640x480
+# What an editor adds is accepted; a run that blew up is drawn up to its
+# last finite position, and the line says where it stopped.
+printf '\xef\xbb\xbf0 0 0\r\n1 0 1\r\n0 1 2\r\n\r\n\n' > edited.txt
+exact "BOM, CRLF, blank lines" "p.png: 3 positions" -- "$plot" edited.txt -o p.png
+printf '0 0 0\n1 0 1\n0 1 2\n5 5 5\ninf nan 0\nnan nan nan\nnan nan nan\n' > blown.txt
+exact "a run that blew up" "p.png: 6 positions, one per step (2 not finite, left out) — not finite from position 5 on" -- "$plot" blown.txt -o p.png
+# The output is never the input, by any name.
+cp helix.txt same.txt && ln -s same.txt link.txt
+for out in same.txt ./same.txt link.txt "$tmp/same.txt"; do
+  check "-o $out is the input" 2 "is the trajectory file same.txt itself" -- "$plot" same.txt -o "$out"
+  cmp -s same.txt helix.txt || { echo "FAIL -o $out: the input was changed"; fails=$((fails + 1)); }
+done
+printf '1 2 \033[31m\n' > escape.txt
+check "bad field quoted" 1 'line 1: not a number: \x1b[31m)' -- "$plot" escape.txt
 printf 'nan nan nan\n' > allnan.txt
 check "no finite point" 1 "no point with three finite coordinates" -- "$plot" allnan.txt
 check "missing file" 1 "missing.txt: no such file" -- "$plot" missing.txt

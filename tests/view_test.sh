@@ -3,11 +3,12 @@
 # codes ("data"), and the page as headless Chromium opens it from file://
 # ("browser"): it renders without a console error, the path's colours and
 # the axes are in the screenshot, the labels and the legend are shown.
-#   view_test.sh data|browser POLE_BINARY SOURCE_DIR
+#   view_test.sh data|browser POLE_BINARY SOURCE_DIR [BUILD_DIR]
 set -uo pipefail
 mode=$1
 pole=$(readlink -f "$2")
 src=$(readlink -f "$3")
+build=${4:+$(readlink -f "$4")}
 view=$src/tools/view-trajectory
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -35,41 +36,53 @@ check() {  # check NAME EXPECTED_STATUS EXPECTED_OUTPUT_PART -- command...
   fi
 }
 
-# The content of the page's JSON element with the given id.
-json_of() {  # json_of ID HTML
-  awk -v id="$1" '
-    index($0, "<script type=\"application/json\" id=\"" id "\">") == 1 { on = 1; sub(/^[^>]*>/, "") }
-    on { if (sub(/<\/script>.*/, "")) { print; exit } print }' "$2"
+# The trajectory the page holds: the text of its data element.
+data_of() {  # data_of HTML
+  awk 'index($0, "<script type=\"text/plain\" id=\"trajectory\"") == 1 { on = 1; sub(/^[^>]*>/, "") }
+    on { if (sub(/<\/script>.*/, "")) { printf "%s", $0; exit } print }' "$1"
 }
 if [[ $mode == data ]]; then
-  # Every example: the page holds the file's positions, in order, with the
-  # file's own digits; the last line, which repeats the one before, is not
-  # a position of its own.
+  # Every example: the page holds the file as it stands and counts its
+  # positions as plot-trajectory does: the last line, which repeats the one
+  # before, is not a position of its own.
   for ex in gyration exb-drift point-orbit inverse-square; do
     mkdir "$ex" && (cd "$ex" && "$pole" < "$src/examples/$ex.txt" > /dev/null)
     steps=$(($(wc -l < "$ex/Zapis.txt") - 1))
     check "$ex page" 0 "$ex.html: $steps positions, one per step" -- "$view" "$ex/Zapis.txt" -o "$ex.html"
-    if ! diff <(sed -e '$d' -e 's/^ *//' -e 's/  */,/g' "$ex/Zapis.txt") <(json_of positions "$ex.html" | tr -d '[]' | sed 's/,$//') > d.txt; then
-      fail "$ex: the page's positions are not the file's:"; head d.txt
-    elif [[ $(json_of skipped "$ex.html") != "[]" ]]; then
-      fail "$ex: lines left out: $(json_of skipped "$ex.html")"
+    if ! cmp <(data_of "$ex.html") "$ex/Zapis.txt" > d.txt; then
+      fail "$ex: the page's data is not the file:"; cat d.txt
     else
       pass
     fi
   done
 
-  # Spellings that are not JSON, and lines left out: the page holds the
-  # JSON spelling of each kept number, a zero with its sign.
+  # Spellings that are not JSON, lines that are not finite, a CRLF.
   printf '+1 .5 1.\n007 -0 1e-3\n1 nan 3\ninf 2 3\n1e400 0 0\n-.0 1e-400 2E+2\n4 5 6\r\n' > odd.txt
   check "odd spellings" 0 "odd.html: 7 positions (3 not finite, left out)" -- "$view" odd.txt -o odd.html
-  printf '%s\n' 1,0.5,1 7,-0,1e-3 -0,1e-400,2E+2 4,5,6 > want.txt
-  if ! diff want.txt <(json_of positions odd.html | tr -d '[]' | sed 's/,$//') > d.txt; then
-    fail "odd spellings: positions differ:"; cat d.txt
-  elif [[ $(json_of skipped odd.html) != "[3,4,5]" ]]; then
-    fail "odd spellings: lines left out $(json_of skipped odd.html), want [3,4,5]"
-  else
-    pass
-  fi
+  cmp <(data_of odd.html) odd.txt && pass || fail "odd spellings: the page's data is not the file"
+
+  # What an editor adds: a byte-order mark (left out of the page), CRLF
+  # line ends, blank lines at the end.
+  printf '\xef\xbb\xbf1 2 3\r\n4 5 6\r\n4 5 6\r\n\r\n\r\n' > edited.txt
+  check "BOM, CRLF, blank lines" 0 "edited.html: 2 positions, one per step" -- "$view" edited.txt -o edited.html
+  cmp <(data_of edited.html) <(tail -c +4 edited.txt) && pass || fail "edited: the page's data is not the file without its mark"
+
+  # A bad field is quoted with its control bytes escaped, cut to 40
+  # characters (23 for the escapes, 17 nines): no byte of the file's terminal
+  # escape reaches the message.
+  printf '1 2 3\n1 2 \033[2J\033]0;title\007%s\n' "$(printf '9%.0s' {1..60})" > hostile.txt
+  check "bad field quoted" 1 'line 2: not a number: \x1b[2J\x1b]0;title\x0799999999999999999...)' -- "$view" hostile.txt
+  if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err.txt; then fail "control bytes in the message: $(od -c err.txt | head -3)"; else pass; fi
+
+  # -o naming the input, by any path: refused, status 2, the input as it was.
+  mkdir -p same/sub && cp exb-drift/Zapis.txt same/Zapis.txt && cp same/Zapis.txt same/orig.txt
+  ln -s Zapis.txt same/link.txt && ln same/Zapis.txt same/hard.txt
+  for out in same/Zapis.txt ./same/Zapis.txt same/sub/../Zapis.txt "$tmp/same/Zapis.txt" same/link.txt same/hard.txt; do
+    check "-o $out is the input" 2 "is the trajectory file same/Zapis.txt itself" -- "$view" same/Zapis.txt -o "$out"
+    cmp -s same/Zapis.txt same/orig.txt && pass || fail "-o $out: the input was changed"
+  done
+  check "-o the input, from its folder" 2 "-o Zapis.txt is the trajectory file Zapis.txt itself" -- bash -c "cd same && '$view' -o Zapis.txt"
+  cmp -s same/Zapis.txt same/orig.txt && pass || fail "-o Zapis.txt from its folder: the input was changed"
 
   # Self-contained: the library is inlined and nothing is loaded.
   if grep -qiE '<(script|link|img|iframe)[^>]* (src|href)=' gyration.html; then
@@ -79,10 +92,17 @@ if [[ $mode == data ]]; then
   else
     pass
   fi
-  # The file name in the title is HTML, not markup.
-  cp exb-drift/Zapis.txt 'a<b>&c.txt'
-  check "name in title" 0 "1431 positions" -- "$view" 'a<b>&c.txt' -o amp.html
-  grep -qF '<title>a&lt;b&gt;&amp;c.txt: 1431 positions, one per step</title>' amp.html || fail "title not escaped: $(grep -o '<title>.*</title>' amp.html)"
+  # The page with no data, as the build writes it, is the same page.
+  if [[ -n $build && -r $build/pole-viewer.html ]]; then
+    if grep -q 'id="trajectory"' "$build/pole-viewer.html"; then fail "pole-viewer.html holds data"
+    elif ! grep -qF "$(head -c 200 "$three/three.min.js")" "$build/pole-viewer.html"; then fail "pole-viewer.html: three.js is not inlined"
+    else pass; fi
+  fi
+  # The file name in the title and in the data's attribute is text, not markup.
+  cp exb-drift/Zapis.txt 'a<b>&"c.txt'
+  check "name in title" 0 "1431 positions" -- "$view" 'a<b>&"c.txt' -o amp.html
+  grep -qF '<title>a&lt;b&gt;&amp;&quot;c.txt: 1431 positions, one per step</title>' amp.html || fail "title not escaped: $(grep -o '<title>.*</title>' amp.html)"
+  grep -qF 'data-name="a&lt;b&gt;&amp;&quot;c.txt"' amp.html && pass || fail "data name not escaped"
 
   check "default names" 0 "trajectory.html: 2141 positions, one per step" -- bash -c "cd gyration && '$view'"
   # Only a last line equal to the one before is the repeat.
@@ -90,7 +110,6 @@ if [[ $mode == data ]]; then
   check "one position twice" 0 "twice.html: 1 position, one per step" -- "$view" twice.txt -o twice.html
   printf '1 2 3\n1 2 3\n1 2 4\n' > norepeat.txt
   check "no repeat at the end" 0 "norepeat.html: 3 positions" -- "$view" norepeat.txt -o norepeat.html
-  [[ $(json_of positions norepeat.html) == $'[1,2,3,\n1,2,3,\n1,2,4]' ]] || fail "norepeat: $(json_of positions norepeat.html)"
   [[ -s gyration/trajectory.html ]] || fail "trajectory.html missing"
   printf 'nan nan nan\n1 inf 2\n' > allnan.txt
   check "no finite position" 1 "allnan.txt: no position with three finite coordinates" -- "$view" allnan.txt
@@ -103,6 +122,8 @@ if [[ $mode == data ]]; then
   check "not a number" 1 "line 2: not a number: 1,5" -- "$view" comma.txt
   printf '\n\n' > blank.txt
   check "blank lines" 1 "line 1: expected three numbers" -- "$view" blank.txt
+  printf '1 2 3\n\n4 5 6\n' > gap.txt
+  check "blank line within" 1 "line 2: expected three numbers" -- "$view" gap.txt
   mkdir adir
   check "a folder" 1 "adir: not a readable file" -- "$view" adir
   check "output folder missing" 1 "view-trajectory: cannot write nodir/x.html: No such file or directory" -- "$view" odd.txt -o nodir/x.html

@@ -198,20 +198,29 @@
     return Math.abs(lo) < 1e300 && Math.abs(hi) < 1e300 ? (lo + hi) / 2 : lo / 2 + hi / 2;
   }
 
+  // Half of hi - lo, which itself may overflow; exact where hi - lo is.
+  function halfWidth(lo, hi) {
+    return Math.abs(lo) < 1e300 && Math.abs(hi) < 1e300 ? (hi - lo) / 2 : hi / 2 - lo / 2;
+  }
+
   // 1, 2 or 5 times a power of ten, nearest above x in the sense of the
   // usual axis steps: niceStep(0.13) = 0.1, niceStep(0.3) = 0.2,
   // niceStep(4e-300) = 5e-300. For x from the least subnormal to the
-  // largest double.
+  // largest double; below 1e-321, where a double holds one or two digits,
+  // x itself.
   function niceStep(x) {
-    var e = Math.floor(Math.log10(x));
-    // 10^e in two factors, as 10^-320 is not a double's power of ten and
-    // 10^308 * 10 overflows.
-    var p = e < -300 ? Math.pow(10, e + 20) / 1e20 : Math.pow(10, e);
-    var f = x / p;
-    if (f >= 10) { f /= 10; p *= 10; }      // log10 rounded down one too few
-    if (f < 1) { f *= 10; p /= 10; }
+    // A few of the least subnormals apart: any step is as good.
+    if (x < 1e-321) return Math.max(x, Number.MIN_VALUE);
+    // 10^e read from its decimal spelling: correctly rounded, also where
+    // Math.pow is not exact (subnormals, the top of the range).
+    var e = Math.floor(Math.log10(x)), f = x / Number("1e" + e);
+    if (f >= 10) { e++; f /= 10; }        // log10 rounded the wrong way
+    if (f < 1) { e--; f *= 10; }
     var m = f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10;
-    return m === 10 && p > 1e307 ? 5 * p : m * p;
+    if (m === 10) { m = 1; e++; }
+    var r = Number(m + "e" + e);
+    // Beyond the largest double: the largest nice step below it.
+    return isFinite(r) ? r : 1e308;
   }
 
   // The axes of a box drawn around the finite positions:
@@ -225,7 +234,7 @@
   function axes(ext) {
     var span = 0, big = 0;
     for (var a = 0; a < 3; a++) {
-      var w = ext.hi[a] / 2 - ext.lo[a] / 2;   // half the extent: no overflow
+      var w = halfWidth(ext.lo[a], ext.hi[a]);
       if (w > span) span = w;
       big = Math.max(big, Math.abs(ext.lo[a]), Math.abs(ext.hi[a]));
     }
@@ -240,10 +249,11 @@
       if (h - 1 >= l && ext.hi[a] <= tickValue(tick, h - 1)) h--;
       if (h <= l) { l -= 1; h += 1; }
       box.push([l, h]);
-      lo.push(tickValue(tick, l));
-      hi.push(tickValue(tick, h));
+      // t * tick is rounded: the box's edges never cut into the data.
+      lo.push(Math.min(tickValue(tick, l), ext.lo[a]));
+      hi.push(Math.max(tickValue(tick, h), ext.hi[a]));
       mid.push(middle(lo[a], hi[a]));
-      half = Math.max(half, hi[a] / 2 - lo[a] / 2);
+      half = Math.max(half, halfWidth(lo[a], hi[a]));
     }
     return { tick: tick, box: box, lo: lo, hi: hi, mid: mid, half: half };
   }
@@ -277,10 +287,13 @@
     return s.replace(/\.?0+e/, "e").replace("e+", "e");
   }
 
-  // A value for a readout: six significant digits, no trailing zeros.
+  // A value for a readout: its shortest spelling when that has six
+  // significant digits or fewer, else six; no trailing zeros.
+  //   short(1000) = "1000", short(1 / 3) = "0.333333", short(1.5e-320) = "1.5e-320"
   function short(v) {
     if (!isFinite(v)) return String(v);
-    var s = v.toPrecision(6);
+    var six = v.toPrecision(6);
+    var s = Number(six) === v ? String(v) : six;
     if (s.indexOf("e") >= 0) return s.replace(/\.?0+e/, "e").replace("e+", "e");
     return s.indexOf(".") >= 0 ? s.replace(/\.?0+$/, "") : s;
   }
