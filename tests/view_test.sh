@@ -144,106 +144,93 @@ if [[ $mode == data ]]; then
   exit
 fi
 
-# Browser: the examples, a file above the size where the path is thinned
-# out, and a browser without WebGL.
-for tool in chromium convert; do
-  if ! command -v $tool > /dev/null 2>&1; then
-    echo "$tool is not installed (Debian: chromium, imagemagick): browser test skipped"
+# Browser: the pages of the examples, of a fast particle, of extents from
+# 1e-320 to 1e300, of a run that blew up, of a big file, and the page with
+# no data, in Chromium driven by Selenium (view_browser.py).
+for p in /usr/bin/chromium /usr/bin/chromedriver; do
+  if [[ ! -x $p ]]; then
+    echo "$p is not installed (Debian: chromium, chromium-driver): browser test skipped"
     exit 77
   fi
 done
-browse() {  # browse NAME URL_FRAGMENT ARGS... : runs Chromium, log in NAME.log
-  local name=$1 frag=$2
-  shift 2
-  mkdir -p "profile-$name"
-  timeout 300 chromium --headless --no-sandbox --disable-gpu --enable-unsafe-swiftshader \
-    --disable-quic --no-first-run --disable-background-networking --disable-component-update \
-    --disable-sync --user-data-dir="$tmp/profile-$name" --enable-logging=stderr --v=0 \
-    --window-size=1200,800 --hide-scrollbars --virtual-time-budget=8000 "$@" \
-    "file://$tmp/$name.html$frag" 2> "$name.log"
-}
-# Console messages of the page; the software renderer's own driver notes
-# ("[.WebGL-...] GL Driver Message") are the browser's, not the page's.
-console_of() { grep -F ':CONSOLE' "$1" | grep -vF '"[.WebGL-' ; }
+if ! /usr/bin/python3 -c 'import selenium, PIL' 2> /dev/null; then
+  echo "Selenium or PIL is not installed for /usr/bin/python3 (Debian: python3-selenium, python3-pil): browser test skipped"
+  exit 77
+fi
 
-examples=(gyration exb-drift point-orbit inverse-square)
-for ex in "${examples[@]}"; do
+page() {  # page NAME FILE: the page NAME.html of FILE
+  "$view" "$2" -o "$1.html" > /dev/null || fail "$1: no page"
+}
+for ex in gyration exb-drift point-orbit inverse-square; do
   mkdir "$ex" && (cd "$ex" && "$pole" < "$src/examples/$ex.txt" > /dev/null)
-  "$view" "$ex/Zapis.txt" -o "$ex.html" > /dev/null || fail "$ex: no page"
+  page "$ex" "$ex/Zapis.txt"
 done
-# A helix of 250000 positions.
+# A fast particle: a path a million wide from a step of a thousand.
+mkdir fast && (cd fast && printf '1\n1000 0 0\n0 0 0.01\n0 0 0\n0 0 0\n1000\n1\n' | "$pole" > /dev/null)
+page fast fast/Zapis.txt
+# The E×B drift with half the step: the reference run.
+mkdir half && (cd half && sed '$s/.*/0.05/' "$src/examples/exb-drift.txt" | "$pole" > /dev/null)
+cp half/Zapis.txt exb-half.txt
+# A helix scaled to the ends of the double range, offset far from its size,
+# and a run that grows without bound and stops being finite.
+helix() {  # helix SCALE OFFSET
+  LC_ALL=C awk -v s="$1" -v o="$2" 'BEGIN { for (i = 0; i < 400; i++)
+    printf "%.17g %.17g %.17g\n", o + s * cos(i / 40), s * sin(i / 40), s * i / 400 }'
+}
+helix 1e-300 0 > tiny.txt; page tiny tiny.txt
+helix 1e300 0 > huge.txt; page huge huge.txt
+helix 1e-18 0 > atto.txt; page atto atto.txt
+helix 1e-3 1e6 > offset.txt; page offset offset.txt
+# Subnormal: a few hundred of the least steps of the double.
+LC_ALL=C awk 'BEGIN { for (i = 0; i < 200; i++) printf "%de-323 %de-323 0\n", 300 + int(100 * cos(i / 30)), 300 + int(100 * sin(i / 30)) }' > subnormal.txt
+page subnormal subnormal.txt
+LC_ALL=C awk 'BEGIN { r = 1; for (i = 0; i < 300; i++) { printf "%.17g %.17g %.17g\n", r * cos(i / 10), r * sin(i / 10), 0; r *= 1.02 }
+  print "1e308 -1e308 0"; print "inf -inf nan"; print "nan nan nan"; print "nan nan nan" }' > blown.txt
+page blown blown.txt
+# A gap in the middle: the line breaks there.
+LC_ALL=C awk 'BEGIN { for (i = 0; i < 300; i++) if (i >= 140 && i < 150) print "nan nan nan"; else printf "%g %g 0\n", cos(i / 50), sin(i / 50) }' > gap.txt
+page gap gap.txt
+# A helix of 250000 positions: the path through a subset.
 LC_ALL=C awk 'BEGIN { for (i = 0; i < 250000; i++) printf "%.6g %.6g %.6g\n", cos(i / 500), sin(i / 500), i / 50000 }' > big.txt
-"$view" big.txt -o big.html > /dev/null || fail "big: no page"
-cp gyration.html nogl.html
-
-# Two browsers at a time: each spends most of its time waiting.
-run_one() {
-  local name=$1
-  case $name in
-    nogl) browse nogl "" --disable-webgl --dump-dom > nogl.dom ;;
-    *) browse "$name" "#view=3d&at=0.5" --dump-dom --screenshot="$tmp/$name.png" > "$name.dom" ;;
-  esac
-}
-names=("${examples[@]}" big nogl)
-for ((i = 0; i < ${#names[@]}; i += 2)); do
-  run_one "${names[i]}" &
-  ((i + 1 < ${#names[@]})) && run_one "${names[i + 1]}" &
-  wait
-done
-
-# Pixels of the screenshot within the canvas, within 24 of a colour in
-# each channel.
-near() {  # near PNG "X Y W H" #RRGGBB
-  local x y w h
-  read -r x y w h <<< "$2"
-  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 -format %c histogram:info:- |
-    awk -v c="$3" 'function h(s) { return index("0123456789abcdef", tolower(s)) - 1 }
-      function v(s, i) { return 16 * h(substr(s, i, 1)) + h(substr(s, i + 1, 1)) }
-      function abs(a) { return a < 0 ? -a : a }
-      BEGIN { r = v(c, 2); g = v(c, 4); b = v(c, 6) }
-      match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) { s = substr($0, RSTART, 7)
-        if (abs(v(s, 2) - r) <= 24 && abs(v(s, 4) - g) <= 24 && abs(v(s, 6) - b) <= 24) n += $1 + 0 }
-      END { print n + 0 }'
-}
-attr_of() { grep -o "$1=\"[^\"]*\"" "$2" | head -1 | cut -d'"' -f2; }
-shown() {  # shown DOM TEXT CLASS: a label with that text that is not hidden
-  grep -oE "<div class=\"lab $3\"[^>]*>$2</div>" "$1" | grep -qv 'display: none'
-}
-
-for name in "${examples[@]}" big; do
-  dom=$name.dom
-  status=$(attr_of data-status "$dom")
-  if [[ $status != rendered ]]; then
-    fail "$name: page status '$status'"; console_of "$name.log"; continue
-  fi
-  errors=$(console_of "$name.log")
-  [[ -z $errors ]] && pass || fail "$name: console: $errors"
-  # Steps: every line of big.txt; an example's last line repeats the one before.
-  if [[ $name == big ]]; then lines=$(wc -l < big.txt); else lines=$(($(wc -l < "$name/Zapis.txt") - 1)); fi
-  # The legend: the colour bar from the first step to the last.
-  if grep -qF -- "— step 1</div>" "$dom" && grep -qF -- "— step $lines</div>" "$dom"; then pass
-  else fail "$name: the colour bar is not labelled from step 1 to step $lines"; fi
-  # Labels on the view: the axis names, start and end.
-  for l in "X axis" "Y axis" "Z axis" "start mark" "end mark"; do
-    shown "$dom" "${l% *}" "${l#* }" && pass || fail "$name: label '${l% *}' not shown"
+page big big.txt
+printf 'nan nan nan\n1 inf 2\n' > allnan.txt
+printf '1 2 3\n4 5\n' > short.txt
+if [[ -n $build && -r $build/pole-viewer.html ]]; then
+  cp "$build/pole-viewer.html" .
+else
+  node "$src/tools/viewer/page.js" pole-viewer.html || fail "no pole-viewer.html"
+fi
+# The pages, the plane of each planar one (the axis of least extent nil),
+# and what the page must say.
+{
+  echo "{"
+  first=1
+  for p in gyration exb-drift point-orbit inverse-square fast tiny huge atto offset subnormal blown gap big; do
+    case $p in
+      gyration | exb-drift | point-orbit | inverse-square | fast) f=$p/Zapis.txt ;;
+      *) f=$p.txt ;;
+    esac
+    plane=$(LC_ALL=C awk '$1 + 0 == $1 + 0 && $0 !~ /nan|inf/ {
+        for (a = 1; a <= 3; a++) { v = $a + 0; if (!(a in lo) || v < lo[a]) lo[a] = v; if (!(a in hi) || v > hi[a]) hi[a] = v } }
+      END { m = 0; for (a = 1; a <= 3; a++) if (hi[a] - lo[a] > m) m = hi[a] - lo[a]
+        for (a = 1; a <= 3; a++) if (hi[a] - lo[a] <= 1e-3 * m) flat = a
+        print flat == 1 ? "yz" : flat == 2 ? "xz" : flat == 3 ? "xy" : "" }' "$f")
+    note=""
+    # The finite part of the blown-up run ends at 1e308: the spiral before
+    # it is a dot, and the colours of its ends are not to be seen.
+    ends=true
+    [[ $p == blown ]] && note="The run is not finite from step 302 of 303 on" && ends=false
+    [[ $p == gap ]] && note="10 positions are not finite: the path breaks there."
+    [[ $p == big ]] && note="drawn through 200001 of the 250000 positions"
+    ((first)) || echo ","
+    first=0
+    printf '"%s": {"plane": "%s", "note": "%s", "ends": %s}' "$p" "$plane" "$note" "$ends"
   done
-  # The screenshot: the path's colours near both ends, and the axes.
-  canvas=$(attr_of data-canvas "$dom")
-  read -r c0 c1 <<< "$(attr_of data-path-colours "$dom")"
-  if [[ ! -s $name.png ]]; then
-    fail "$name: no screenshot"; continue
-  fi
-  for c in "$c0" "$c1" "#b8bac4"; do
-    count=$(near "$name.png" "$canvas" "$c")
-    ((count >= 15)) && pass || fail "$name: $count pixels of $c in the view ($canvas)"
-  done
-done
-note=$(grep -o '<p id="note">[^<]*' big.dom | cut -d'>' -f2)
-[[ $note == *"drawn through 200000 of the 250000 positions"* ]] && pass || fail "big: note '$note'"
-# A browser without WebGL: the page says so, on the page and in its status.
-status=$(attr_of data-status nogl.dom)
-if [[ $status == error* ]] && grep -q '<div id="error" style="display: block;">The view could not be shown' nogl.dom; then pass
-else fail "no WebGL: status '$status'"; fi
+  echo "}"
+} > pages.json
 
-echo "$passes passed, $fails failed"
-((fails == 0))
+/usr/bin/python3 "$src/tests/view_browser.py" "$tmp"
+status=$?
+# The screenshots, for a person to look at: VIEW_TEST_KEEP=DIR keeps them.
+if [[ -n ${VIEW_TEST_KEEP:-} ]]; then mkdir -p "$VIEW_TEST_KEEP" && cp ./*.png "$VIEW_TEST_KEEP/"; fi
+((fails == 0 && status == 0))

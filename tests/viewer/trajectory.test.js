@@ -157,8 +157,14 @@ test("|Δr| per step, and the distance between two runs", () => {
   assert.equal(t.n, 7);
   assert.deepEqual(Array.from(T.stepLengths(t.xyz, t.finite, t.n)), [5, NaN, NaN, 0, 1.5e308, Infinity]);
   assert.deepEqual(Array.from(T.stepLengths(new Float64Array(3), new Uint8Array([1]), 1)), []);
+  // Same step count: position by position.
   const p = read("0 0 0\n1 0 0\n2 0 0\n"), q = read("0 0 0\n1 2 2\nnan 0 0\n");
   assert.deepEqual([0, 1, 2, 3].map((k) => T.distanceAt(p, q, k)), [0, 2 * Math.SQRT2, NaN, NaN]);
+  // Half the step, twice the positions: the same time.
+  const h = read("0 0 0\n0.5 0 0\n1 0 3\n1.5 0 0\n2 4 0\n");
+  assert.deepEqual([0, 1, 2].map((k) => T.partnerOf(p, h, k)), [0, 2, 4]);
+  assert.deepEqual([0, 1, 2].map((k) => T.distanceAt(p, h, k)), [0, 3, 4]);
+  assert.deepEqual([0, 1, 2, 3, 4].map((k) => T.partnerOf(h, p, k)), [0, 1, 1, 2, 2]);
 });
 
 test("URL fragments: the view, the marker's place, the language; anything malformed ignored", () => {

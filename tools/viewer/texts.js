@@ -28,9 +28,9 @@
       notFinite: "not finite", stepLength: "|Δr|", refDistance: "distance to the reference",
       refNone: "the reference has no finite position at this step",
       grid: function (plane, axis, at, square) {
-        return "Grid: the " + plane + " plane at " + axis + " = " + at + ", behind the path; a square is " + square + " wide.";
+        return "Grid: " + plane + " at " + axis + " = " + at + ", behind the path; square " + square + ".";
       },
-      units: "Axes in the file's units, one scale on all three.",
+      units: "One scale on all axes.",
       thinned: function (m, n) {
         return "The path is drawn through " + m + " of the " + n + " positions (start and end exact); the playback steps through all.";
       },
@@ -70,9 +70,9 @@
       notFinite: "не конечна", stepLength: "|Δr|", refDistance: "расстояние до сравниваемой",
       refNone: "у сравниваемой траектории нет конечной позиции на этом шаге",
       grid: function (plane, axis, at, square) {
-        return "Сетка: плоскость " + plane + " при " + axis + " = " + at + ", позади траектории; клетка " + square + ".";
+        return "Сетка: " + plane + " при " + axis + " = " + at + ", позади линии; клетка " + square + ".";
       },
-      units: "Оси в единицах файла, один масштаб на всех трёх.",
+      units: "Один масштаб на всех осях.",
       thinned: function (m, n) {
         return "Линия проведена через " + m + " из " + n + " позиций (начало и конец точно); маркер проходит все.";
       },

@@ -317,11 +317,19 @@
     return d;
   }
 
-  // The distance between position k of one run and position k of another;
-  // NaN when either has no finite position k.
+  // The distance between position k of run p and the position of run q at
+  // the same fraction of its run: runs of one time with different steps
+  // (a step halved gives twice the positions) are compared at the same
+  // time, runs of one step count position by position. NaN when either
+  // position is not finite.
+  //   p of 3 positions, q of 5: k = 1 of p against position 2 of q
+  function partnerOf(p, q, k) {
+    return p.n > 1 ? Math.round(k * (q.n - 1) / (p.n - 1)) : 0;
+  }
   function distanceAt(p, q, k) {
-    if (k >= p.n || k >= q.n || !p.finite[k] || !q.finite[k]) return NaN;
-    var dx = p.xyz[3 * k] - q.xyz[3 * k], dy = p.xyz[3 * k + 1] - q.xyz[3 * k + 1], dz = p.xyz[3 * k + 2] - q.xyz[3 * k + 2];
+    var j = partnerOf(p, q, k);
+    if (k >= p.n || j >= q.n || !p.finite[k] || !q.finite[j]) return NaN;
+    var dx = p.xyz[3 * k] - q.xyz[3 * j], dy = p.xyz[3 * k + 1] - q.xyz[3 * j + 1], dz = p.xyz[3 * k + 2] - q.xyz[3 * j + 2];
     return Math.hypot(dx, dy, dz);
   }
 
@@ -380,7 +388,7 @@
     read: read, binaryString: binaryString, quoteField: quoteField, blowUp: blowUp,
     extents: extents, middle: middle, niceStep: niceStep, axes: axes, tickValue: tickValue,
     normalise: normalise, tickLabel: tickLabel, short: short, stepLengths: stepLengths,
-    distanceAt: distanceAt, parseFragment: parseFragment, STOPS: STOPS, colourAt: colourAt,
+    distanceAt: distanceAt, partnerOf: partnerOf, parseFragment: parseFragment, STOPS: STOPS, colourAt: colourAt,
     cssColour: cssColour, summary: summary
   };
 });

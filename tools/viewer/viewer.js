@@ -36,6 +36,7 @@
     });
     $("lang").textContent = L.langSwitch;
     $("lang").title = L.langTitle;
+    $("stage").title = L.mouse;
     body.setAttribute("data-lang", lang);
     if (main) describe();
     if (state) setAt(at);
@@ -533,11 +534,18 @@
     var kb = Math.floor(ymin / ytick), kt = Math.ceil(ymax / ytick);
     if (kt <= kb) kt = kb + 1;
     var ybot = T.tickValue(ytick, kb), ytop = T.tickValue(ytick, kt);
-    var Y = function (v) { return top + ph - (v / 2 - ybot / 2) / (ytop / 2 - ybot / 2) * ph; };
+    // Differences of values near the largest double overflow: halved
+    // there, and only there (halving loses the least subnormals).
+    var Y = isFinite(ytop - ybot) ? function (v) { return top + ph - (v - ybot) / (ytop - ybot) * ph; }
+      : function (v) { return top + ph - (v / 2 - ybot / 2) / (ytop / 2 - ybot / 2) * ph; };
     g.strokeStyle = "#2c2e38"; g.lineWidth = 1;
     g.textAlign = "right";
-    for (var k = kb; k <= kt && k - kb < 20; k++) {
+    // Labels at least 14 pixels apart (the steps a subnormal allows are
+    // coarser than the ticks).
+    for (var k = kb, lastY = Infinity; k <= kt && k - kb < 20; k++) {
       var y = Math.round(Y(T.tickValue(ytick, k))) + 0.5;
+      if (!(lastY - y >= 14)) continue;
+      lastY = y;
       g.beginPath(); g.moveTo(left, y); g.lineTo(left + pw, y); g.stroke();
       g.fillText(T.tickLabel(ytick, k), left - 6, y);
     }
@@ -611,7 +619,6 @@
     var notes = [];
     if (!state) { $("note").textContent = ""; return; }
     var stop = T.blowUp(t);
-    if (stop > 0) notes.push(L.blowUp(stop + 1, n));
     var gaps = n - t.kept - (stop > 0 ? n - stop : 0);
     if (gaps > 0) notes.push(L.leftOut(gaps));
     if (state.sampled < n) notes.push(L.thinned(state.sampled, n));
@@ -674,7 +681,7 @@
     g.fillStyle = grd; g.fillRect(bx, by, bw, bh);
     g.strokeStyle = "#555"; g.lineWidth = r; g.strokeRect(bx, by, bw, bh);
     g.fillStyle = "#111"; g.font = 12 * r + "px DejaVu Sans, Arial, sans-serif";
-    g.fillText(L.colourStep, bx, by - 14 * r);
+    g.fillText(L.colourStep, bx, by - 22 * r);
     $("bar").querySelectorAll(".tick").forEach(function (e) {
       g.fillText(e.textContent, bx + bw + 4 * r, by + bh * parseFloat(e.style.top) / 100);
     });
