@@ -200,3 +200,30 @@ test("colours along the run and the summary line", () => {
     ["1 2 3\n4 5 6\n", "2 positions"]];
   for (const [file, want] of cases) assert.equal(T.summary(read(file)), want);
 });
+
+test("numbers read as Number reads them: 3 x 66666 spellings from a fixed seed", () => {
+  // A small generator (xorshift32) so that the cases are the same on every run.
+  let x = 2463534242;
+  const rnd = (n) => { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; return x % n; };
+  const digits = (n) => Array.from({ length: n }, () => rnd(10)).join("");
+  const fields = [];
+  for (let k = 0; k < 3 * 66666; k++) {
+    const sign = ["", "-", "+"][rnd(3)];
+    const int = digits(rnd(12)), frac = digits(rnd(20));
+    let f = sign + (int || (frac ? "" : "0")) + (frac || rnd(2) ? "." + frac : "");
+    if (rnd(2)) f += ["e", "E"][rnd(2)] + ["", "-", "+"][rnd(3)] + digits(1 + rnd(3));
+    fields.push(f);
+  }
+  // Three a line; every line is a position.
+  const lines = [];
+  for (let k = 0; k < fields.length; k += 3) lines.push(fields.slice(k, k + 3).join(" "));
+  // A last line equal to the one before would be the repeat: end with one
+  // that is not.
+  lines.push("1 2 3");
+  const t = read(lines.join("\n") + "\n");
+  assert.equal(t.ok, true, JSON.stringify(t));
+  for (let k = 0; k < fields.length; k++) {
+    const want = Number(fields[k].replace(/^\+/, ""));
+    if (!Object.is(t.xyz[k], want)) assert.fail(`${fields[k]}: read ${t.xyz[k]}, Number gives ${want}`);
+  }
+});

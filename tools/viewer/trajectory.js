@@ -27,14 +27,21 @@
 
   var SPACE = 32, TAB = 9, LF = 10, CR = 13;
 
-  // The bytes of a file as a string of one character a byte (Latin-1), so
-  // that an offset in one is the offset in the other and every byte, valid
-  // UTF-8 or not, can be quoted in a message.
+  // The bytes of a file as a string of one character a byte, so that an
+  // offset in one is the offset in the other. Every single-byte decoder
+  // keeps offsets so; the browser's fast one (windows-1252) differs from
+  // Latin-1 only for bytes 0x80 to 0x9F, which no number holds: a message
+  // that quotes a field takes its bytes from the file itself (quoteBytes).
+  var decoder = null;
+  try { decoder = new TextDecoder("windows-1252"); } catch (e) { decoder = null; }
   function binaryString(bytes) {
     var parts = [], CHUNK = 8192;
     for (var i = 0; i < bytes.length; i += CHUNK)
       parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(i + CHUNK, bytes.length))));
     return parts.join("");
+  }
+  function byteString(bytes) {
+    return decoder ? decoder.decode(bytes) : binaryString(bytes);
   }
 
   // A field as a message may show it: backslash and every byte outside
@@ -56,42 +63,56 @@
     return out;
   }
 
-  // Is s[a, b) a number as the file's format has it (see the top)? Returns
-  // 1 for a decimal number, 2 for inf or nan, 0 for anything else.
-  function fieldKind(s, a, b) {
-    var i = a, c = s.charCodeAt(i);
-    if (c === 43 || c === 45) i++;
-    var rest = b - i;
-    if (rest === 3) {
+  // Is s[a, b) a number as the file's format has it (see the top)? Its
+  // value, or undefined for anything else. Most numbers are read here
+  // exactly: up to 15 significant digits and a power of ten up to 10^22
+  // are exact doubles, and one multiplication or division of the two is
+  // correctly rounded (Clinger's fast path); any other goes to Number,
+  // which rounds correctly too.
+  var POW10 = [1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
+               1e17, 1e18, 1e19, 1e20, 1e21, 1e22];
+  function fieldValue(s, a, b) {
+    var i = a, c = s.charCodeAt(i), neg = false;
+    if (c === 43 || c === 45) { neg = c === 45; i++; }
+    var unsigned = i;
+    if (b - i === 3) {
       var w = s.substr(i, 3);
-      if (w === "inf" || w === "nan") return 2;
+      if (w === "inf") return neg ? -Infinity : Infinity;
+      if (w === "nan") return NaN;
     }
-    var digits = 0;
-    while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) { i++; digits++; }
+    var m = 0, sig = 0, digits = 0, scale = 0;
+    while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) {
+      i++; digits++;
+      if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; }
+    }
+    var frac = 0;
     if (i < b && s.charCodeAt(i) === 46) {
       i++;
-      var frac = 0;
-      while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) { i++; frac++; }
+      while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) {
+        i++; frac++;
+        if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; }
+        scale--;
+      }
       // "1." is a number, "." and ".e5" are not.
-      if (digits === 0 && frac === 0) return 0;
+      if (digits === 0 && frac === 0) return undefined;
     } else if (digits === 0) {
-      return 0;
+      return undefined;
     }
     if (i < b && ((c = s.charCodeAt(i)) === 101 || c === 69)) {
       i++;
-      if (i < b && ((c = s.charCodeAt(i)) === 43 || c === 45)) i++;
-      var exp = 0;
-      while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) { i++; exp++; }
-      if (exp === 0) return 0;
+      var eneg = false;
+      if (i < b && ((c = s.charCodeAt(i)) === 43 || c === 45)) { eneg = c === 45; i++; }
+      var e = 0, ed = 0;
+      while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) { i++; ed++; if (e < 1e6) e = e * 10 + (c - 48); }
+      if (ed === 0) return undefined;
+      scale += eneg ? -e : e;
     }
-    return i === b ? 1 : 0;
-  }
-
-  function fieldValue(s, a, b, kind) {
-    if (kind === 1) return Number(s.slice(a, b));  // Number("+007") = 7, Number("1.") = 1
-    var neg = s.charCodeAt(a) === 45, w = s.substr(b - 3, 3);
-    if (w === "nan") return NaN;
-    return neg ? -Infinity : Infinity;
+    if (i !== b) return undefined;
+    var v;
+    if (m === 0) v = 0;
+    else if (sig <= 15 && scale >= -22 && scale <= 22) v = scale < 0 ? m / POW10[-scale] : m * POW10[scale];
+    else v = Number(s.slice(unsigned, b));     // Number("007") = 7, Number("1.") = 1
+    return neg ? -v : v;
   }
 
   // Reads a whole file (a Uint8Array of its bytes, or a string of one
@@ -104,7 +125,8 @@
   // first position that does not (-1 when none). On failure:
   //   { ok: false, line, why }   why: "expected three numbers", "not a number: FIELD"
   function read(input) {
-    var s = typeof input === "string" ? input : binaryString(input);
+    var bytes = typeof input === "string" ? null : input;
+    var s = bytes ? byteString(bytes) : input;
     var len = s.length, pos = 0;
     if (len >= 3 && s.charCodeAt(0) === 0xEF && s.charCodeAt(1) === 0xBB && s.charCodeAt(2) === 0xBF) pos = 3;
     // Blank lines after the last position: the text ends at the last byte
@@ -120,8 +142,9 @@
     var count = 1;
     for (var q = s.indexOf("\n", pos); q !== -1 && q < end; q = s.indexOf("\n", q + 1)) count++;
     var xyz = new Float64Array(3 * count), finite = new Uint8Array(count);
-    var starts = [0, 0, 0], ends = [0, 0, 0];
-    var prevLine = "", lastLine = "", line = 0;
+    // The fields of the last line and of the one before, for the repeat.
+    var starts = [0, 0, 0], ends = [0, 0, 0], prevStarts = [0, 0, 0], prevEnds = [0, 0, 0];
+    var line = 0;
     while (pos < end) {
       var nl = s.indexOf("\n", pos);
       if (nl === -1 || nl > end) nl = end;
@@ -142,20 +165,28 @@
       if (f !== 3) return { ok: false, line: line + 1, why: "expected three numbers" };
       var fin = 1;
       for (f = 0; f < 3; f++) {
-        var kind = fieldKind(s, starts[f], ends[f]);
-        if (!kind)
-          return { ok: false, line: line + 1, why: "not a number: " + quoteField(s.slice(starts[f], ends[f])) };
-        var v = fieldValue(s, starts[f], ends[f], kind);
+        var v = fieldValue(s, starts[f], ends[f]);
+        if (v === undefined) {
+          var field = bytes ? binaryString(bytes.subarray(starts[f], ends[f])) : s.slice(starts[f], ends[f]);
+          return { ok: false, line: line + 1, why: "not a number: " + quoteField(field) };
+        }
         xyz[3 * line + f] = v;
-        if (!isFinite(v)) fin = 0;
+        if (v - v !== 0) fin = 0;          // inf or nan
       }
       finite[line] = fin;
-      prevLine = lastLine;
-      lastLine = s.slice(starts[0], ends[0]) + " " + s.slice(starts[1], ends[1]) + " " + s.slice(starts[2], ends[2]);
+      var swap = prevStarts; prevStarts = starts; starts = swap;
+      swap = prevEnds; prevEnds = ends; ends = swap;
       line++;
       pos = nl + 1;
     }
-    var repeat = line >= 2 && lastLine === prevLine ? 1 : 0;
+    // After the loop the last line's fields are in prev*, and the ones
+    // of the line before in starts, ends.
+    var repeat = 0;
+    if (line >= 2) {
+      repeat = 1;
+      for (f = 0; f < 3; f++)
+        if (s.slice(prevStarts[f], prevEnds[f]) !== s.slice(starts[f], ends[f])) repeat = 0;
+    }
     var n = line - repeat, kept = 0, firstBad = -1;
     for (var k = 0; k < n; k++) {
       if (finite[k]) kept++;
