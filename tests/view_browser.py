@@ -197,6 +197,11 @@ try:
                 for c in (c1, c2):
                     k = path_pixels(b, img, [hexrgb(c)])
                     check(k >= 20, "%s, view %s: %d pixels of %s" % (name, view, k, c))
+        # The chart of |Δr| under the view holds its line.
+        box = b.d.execute_script("var r = document.getElementById('chart').getBoundingClientRect();"
+                                 " return [r.left, r.top, r.right, r.bottom];")
+        k = count_near(img, tuple(int(v * b.scale) for v in box), [(0xff, 0xb3, 0x47)], 30)
+        check(k >= 40 * b.scale, "%s: %d pixels of the chart's line" % (name, k))
         want = info.get("note")
         if want:
             msg = b.text("#message") + " " + b.text("#note")
@@ -234,7 +239,7 @@ try:
     ActionChains(b.d).send_keys(" ").perform()
     # The chart is linked to the marker: a click at three quarters of it.
     chart = b.el("#chart")
-    left = 64
+    left = int(chart.get_attribute("data-left"))
     w = chart.size["width"]
     x = left + 0.75 * (w - left - 12)
     ActionChains(b.d).move_to_element_with_offset(chart, int(x - w / 2), 0).click().perform()
@@ -280,6 +285,18 @@ try:
     b.wait(lambda: "reference" in b.text("#readout"), 30)
     check("distance to the reference = " in b.text("#readout"), "reference: readout %r" % b.text("#readout"))
     check(b.el("#refkey").is_displayed(), "reference: not in the legend")
+    # Dropping two files on the page: the first is the run, the second its
+    # reference (the files made in the page, as a drop from a file manager
+    # hands them over).
+    b.d.execute_script("""
+      var dt = new DataTransfer();
+      dt.items.add(new File(['0 0 0\\n1 0 0\\n2 1 0\\n3 3 0\\n'], 'dropped.txt'));
+      dt.items.add(new File(['0 0 0\\n1 0 1\\n2 1 1\\n3 3 1\\n'], 'second.txt'));
+      document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));""")
+    b.wait(lambda: b.text("#title").startswith("dropped.txt") and "second.txt" in b.text("#refname"), 30)
+    check(b.text("#title").startswith("dropped.txt: 4 positions") and "second.txt" in b.text("#refname"),
+          "drop: title %r, reference %r" % (b.text("#title"), b.text("#refname")))
+    check("distance to the reference = 0" in b.text("#readout"), "drop: readout %r" % b.text("#readout"))
     # What cannot be drawn says so, on the page and in its status.
     for f, want in [("allnan.txt", "nothing to draw"), ("short.txt", "bad file")]:
         b.upload("#file", os.path.join(work, f))

@@ -495,45 +495,63 @@
   // ---- The chart of |Δr| per step under the view, with the marker's step.
   var chart = $("chart"), chartImage = null, chartGeom = null;
   function chartSeries(steps, cols) {
-    // For each pixel column the least and the greatest finite value.
+    // For each pixel column the least and the greatest finite value, and
+    // whether a step that is not finite falls there (the line breaks);
+    // with fewer steps than columns most columns hold none.
     var lo = new Float64Array(cols).fill(NaN), hi = new Float64Array(cols).fill(NaN), m = steps.length;
+    var gap = new Uint8Array(cols);
     for (var k = 0; k < m; k++) {
       var v = steps[k];
-      if (!isFinite(v)) continue;
       var c = m > 1 ? Math.min(cols - 1, Math.floor(k / (m - 1) * (cols - 1) + 0.5)) : 0;
+      if (!isFinite(v)) { gap[c] = 1; continue; }
       if (!(v >= lo[c])) lo[c] = v;
       if (!(v <= hi[c])) hi[c] = v;
     }
-    return { lo: lo, hi: hi };
+    return { lo: lo, hi: hi, gap: gap };
   }
   function drawChart() {
     var w = chart.clientWidth, h = chart.clientHeight, r = window.devicePixelRatio || 1;
     chart.width = Math.max(1, Math.round(w * r)); chart.height = Math.max(1, Math.round(h * r));
-    var g = chart.getContext("2d");
+    var g = chart.getContext("2d", { willReadFrequently: true });
     g.setTransform(r, 0, 0, r, 0, 0);
     g.fillStyle = "#15161b"; g.fillRect(0, 0, w, h);
     chartImage = null; chartGeom = null;
     if (!main || main.t.n < 2) return;
-    var left = 64, right = 12, top = 20, bottom = 20, pw = Math.max(10, w - left - right), ph = Math.max(10, h - top - bottom);
+    var right = 12, top = 20, bottom = 20, ph = Math.max(10, h - top - bottom);
     var runs = [main].concat(ref ? [ref] : []);
-    var series = runs.map(function (run) { return chartSeries(run.steps, Math.round(pw)); });
     // The range of the values, not from zero: the steady gain of an
-    // explicit scheme is a small change on a large value.
+    // explicit scheme is a small change on a large value. A range under a
+    // ten-thousandth of the value (a constant speed, seen through the
+    // file's rounding) is shown as that ten-thousandth.
     var ymin = Infinity, ymax = -Infinity;
-    series.forEach(function (s) {
-      s.lo.forEach(function (v) { if (v < ymin) ymin = v; });
-      s.hi.forEach(function (v) { if (v > ymax) ymax = v; });
+    runs.forEach(function (run) {
+      for (var k = 0; k < run.steps.length; k++) {
+        var v = run.steps[k];
+        if (v < ymin) ymin = v;
+        if (v > ymax && v < Infinity) ymax = v;
+      }
     });
-    g.font = "12px DejaVu Sans, Arial, sans-serif"; g.fillStyle = "#c8c9d2"; g.textBaseline = "middle";
-    g.textAlign = "left";
-    g.fillText(L.chart, left, 9);
     if (!(ymax >= ymin)) { ymin = 0; ymax = 1; }
-    if (!(ymax > ymin)) { var pad = ymax > 0 ? ymax / 10 : 1; ymin -= pad; ymax += pad; }
-    if (!isFinite(ymax - ymin)) { ymin = 0; }
+    var mag = Math.max(Math.abs(ymin), Math.abs(ymax));
+    if (ymax / 2 - ymin / 2 < 0.5e-4 * mag) {
+      var mid = T.middle(ymin, ymax), halfw = 0.5e-4 * mag;
+      ymin = mid - halfw; ymax = mid + halfw;
+    }
+    if (!(ymax > ymin)) { var pad = mag > 0 ? Math.max(mag / 10, Number.MIN_VALUE) : 1; ymin -= pad; ymax += pad; }
     var ytick = T.niceStep((ymax / 2 - ymin / 2) / 1.5);
     var kb = Math.floor(ymin / ytick), kt = Math.ceil(ymax / ytick);
     if (kt <= kb) kt = kb + 1;
     var ybot = T.tickValue(ytick, kb), ytop = T.tickValue(ytick, kt);
+    g.font = "12px DejaVu Sans, Arial, sans-serif"; g.textBaseline = "middle";
+    // The plot starts right of the widest label.
+    var left = 24;
+    for (var q = kb; q <= kt && q - kb < 20; q++) left = Math.max(left, g.measureText(T.tickLabel(ytick, q)).width + 12);
+    left = Math.ceil(left);
+    var pw = Math.max(10, w - left - right);
+    var series = runs.map(function (run) { return chartSeries(run.steps, Math.round(pw)); });
+    chart.setAttribute("data-left", left);
+    g.fillStyle = "#c8c9d2"; g.textAlign = "left";
+    g.fillText(L.chart, left, 9);
     // Differences of values near the largest double overflow: halved
     // there, and only there (halving loses the least subnormals).
     var Y = isFinite(ytop - ybot) ? function (v) { return top + ph - (v - ybot) / (ytop - ybot) * ph; }
@@ -561,7 +579,8 @@
       g.beginPath();
       var on = false;
       for (var c = 0; c < sr.lo.length; c++) {
-        if (isNaN(sr.lo[c])) { on = false; continue; }
+        if (sr.gap[c]) on = false;
+        if (isNaN(sr.lo[c])) continue;
         var x = left + c + 0.5;
         if (!on) g.moveTo(x, Y(sr.lo[c])); else g.lineTo(x, Y(sr.lo[c]));
         g.lineTo(x, Y(sr.hi[c]));
