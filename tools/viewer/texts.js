@@ -42,7 +42,7 @@
       noFinite: "no position has three finite coordinates.",
       notTrajectory: function (name, line, why) { return name + " is not a trajectory file (line " + line + ": " + why + ")."; },
       why: { "expected three numbers": "expected three numbers", "not a number": "not a number" },
-      chart: "|Δr| per step (the speed times the step)", chartRef: "reference",
+      chart: "|Δr| per step (the speed times the step)", chartRef: "grey: the reference",
       reference: function (name, summary) { return "reference: " + name + ", " + summary; },
       cannotRead: function (name, why) { return name + " cannot be read: " + why; },
       savedTitle: function (title) { return title; }
@@ -86,7 +86,7 @@
       noFinite: "ни у одной позиции нет трёх конечных координат.",
       notTrajectory: function (name, line, why) { return name + " — не файл траектории (строка " + line + ": " + why + ")."; },
       why: { "expected three numbers": "ожидались три числа", "not a number": "не число" },
-      chart: "|Δr| за шаг (скорость, умноженная на шаг)", chartRef: "сравниваемая",
+      chart: "|Δr| за шаг (скорость, умноженная на шаг)", chartRef: "серая: сравниваемая",
       reference: function (name, summary) { return "сравниваемая: " + name + ", " + summary; },
       cannotRead: function (name, why) { return name + " не читается: " + why; },
       savedTitle: function (title) { return title; }

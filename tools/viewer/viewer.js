@@ -551,7 +551,7 @@
     var series = runs.map(function (run) { return chartSeries(run.steps, Math.round(pw)); });
     chart.setAttribute("data-left", left);
     g.fillStyle = "#c8c9d2"; g.textAlign = "left";
-    g.fillText(L.chart, left, 9);
+    g.fillText(L.chart + (ref ? "  ·  " + L.chartRef : ""), left, 9);
     // Differences of values near the largest double overflow: halved
     // there, and only there (halving loses the least subnormals).
     var Y = isFinite(ytop - ybot) ? function (v) { return top + ph - (v - ybot) / (ytop - ybot) * ph; }
