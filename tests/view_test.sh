@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The HTML viewer: the positions in the page, its error messages and exit
-# codes ("data"), and the page as headless Chromium opens it from file://
-# ("browser"): it renders without a console error, the path's colours and
-# the axes are in the screenshot, the labels and the legend are shown.
+# The HTML viewer: the trajectory in the page, view-trajectory's error
+# messages and exit codes ("data"); and the pages of many runs, and the
+# page with no data (BUILD_DIR/pole-viewer.html, or made here), as
+# Chromium driven by Selenium opens them from file:// ("browser", the
+# checks in view_browser.py).
 #   view_test.sh data|browser POLE_BINARY SOURCE_DIR [BUILD_DIR]
 set -uo pipefail
 mode=$1
