@@ -107,6 +107,8 @@ check "output folder missing" 1 "plot-trajectory: cannot write $tmp/none/a.png: 
 check "output is a folder" 1 "cannot write adir: it is a folder" -- "$plot" -o adir
 check "empty output name" 2 "-o needs a file name" -- "$plot" -o ""
 check "help" 0 "Usage: plot-trajectory" -- "$plot" --help
+check "line to a full device" 1 "No space left on device" -- bash -c "'$plot' Zapis.txt -o full.png > /dev/full"
+check "help to a full device" 1 "No space left on device" -- bash -c "'$plot' --help > /dev/full"
 check "no gnuplot" 3 "apt-get install gnuplot-nox" -- env PATH=/nonexistent /bin/bash "$plot" Zapis.txt
 
 echo "$passes passed, $fails failed"

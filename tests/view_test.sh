@@ -136,6 +136,9 @@ if [[ $mode == data ]]; then
   check "two files" 2 "more than one trajectory file" -- "$view" odd.txt short.txt
   check "-o without name" 2 "-o needs a file name" -- "$view" odd.txt -o
   check "help" 0 "Usage: view-trajectory" -- "$view" --help
+  # Standard output is checked: its line, or the help, to a full device.
+  check "line to a full device" 1 "view-trajectory: write error: No space left on device" -- bash -c "'$view' odd.txt -o full.html > /dev/full"
+  check "help to a full device" 1 "view-trajectory: write error: No space left on device" -- bash -c "'$view' --help > /dev/full"
   check "no three.js" 3 "apt-get install libjs-three" -- env THREEJS_DIR=/nonexistent "$view" odd.txt
   check "no OrbitControls" 3 "apt-get install libjs-three" -- \
     bash -c "mkdir lib && cp '$three/three.min.js' lib/ && THREEJS_DIR=lib '$view' odd.txt"

@@ -27,7 +27,7 @@ class Failure extends Error {
 function reason(e) {
   const words = { ENOENT: "No such file or directory", EACCES: "Permission denied", EISDIR: "Is a directory",
     ENOTDIR: "Not a directory", EROFS: "Read-only file system", ENOSPC: "No space left on device",
-    EPERM: "Operation not permitted" };
+    EPERM: "Operation not permitted", EPIPE: "Broken pipe", EBADF: "Bad file descriptor" };
   return words[e.code] || e.message;
 }
 
@@ -106,7 +106,11 @@ function gnuplotMain(argv) {
     fs.writeFileSync(data, out.join("\n"));
     const p = (k) => [0, 1, 2].map((a) => String(t.xyz[3 * k + a]));
     const r = [0, 1, 2].flatMap((a) => [String(ext.lo[a]), String(ext.hi[a])]);
-    process.stdout.write([t.n, t.n - t.kept, t.repeat, ...p(first), ...p(last), ...r, T.blowUp(t)].join(" ") + "\n");
+    try {
+      fs.writeSync(1, [t.n, t.n - t.kept, t.repeat, ...p(first), ...p(last), ...r, T.blowUp(t)].join(" ") + "\n");
+    } catch (e) {
+      throw new Failure(`write error: ${reason(e)}`, 1);
+    }
   });
   if (process.exitCode && !existed) { try { fs.unlinkSync(output); } catch (e) { /* not there */ } }
 }
