@@ -279,6 +279,8 @@ try:
     st = b.wait(lambda: b.status() not in ("waiting", "loading") and b.status(), 60)
     b.settle()
     check(st == "rendered", "no data, file opened: status %r" % st)
+    # From file:// too, the file is read in a worker, not in the page.
+    check(b.attr("data-reader") == "worker", "no data, file opened: read in the %s" % b.attr("data-reader"))
     check(b.text("#title").startswith("Zapis.txt: 1431 positions"), "no data, file opened: title %r" % b.text("#title"))
     check(path_pixels(b) >= 80, "no data, file opened: no path in the screenshot")
     b.upload("#reffile", os.path.join(work, "exb-half.txt"))

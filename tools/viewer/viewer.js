@@ -77,12 +77,15 @@
     payload.file.arrayBuffer().then(function (b) { done(T.read(new Uint8Array(b))); },
       function (e) { done({ ok: false, failed: String(e && e.message || e) }); });
   }
+  // The page's data-reader attribute says which read the last file.
   function readRun(payload, done) {
     var w = readerWorker(), t0 = performance.now();
-    var finish = function (r) { r.readMs = Math.round(performance.now() - t0); done(r); };
-    if (!w) { readHere(payload, finish); return; }
-    w.onmessage = function (e) { w.terminate(); finish(e.data); };
-    w.onerror = function (e) { e.preventDefault(); w.terminate(); readHere(payload, finish); };
+    var finish = function (where) {
+      return function (r) { body.setAttribute("data-reader", where); r.readMs = Math.round(performance.now() - t0); done(r); };
+    };
+    if (!w) { readHere(payload, finish("page")); return; }
+    w.onmessage = function (e) { w.terminate(); finish("worker")(e.data); };
+    w.onerror = function (e) { e.preventDefault(); w.terminate(); readHere(payload, finish("page")); };
     w.postMessage(payload);
   }
 
