@@ -1,0 +1,772 @@
+// r^y correctly rounded to the x87 extended format: see pow.h for the
+// contract.  The steps:
+//   1. special values and the sign (C's rules);
+//   2. log2 r in 128-bit fixed point, by three table reductions and a
+//      series, within 4 units of 2^-116;
+//   3. t = y log2 r in fixed point with 112 fraction bits, and its error;
+//      results far out of range decided here;
+//   4. 2^t = 2^n 2^f: 2^f by three tables and a series, with the error
+//      bound of steps 2 to 4 in units of 2^-126;
+//   5. the rounding test and the rounding, shared by every path;
+//   6. exact results;
+//   7. the multi-word evaluation, wider and wider until step 5 decides.
+// Every truncation and every table value is counted in the bounds below;
+// "unit" is the value of the last bit of the fixed-point number in
+// question.
+#include "pow.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "pow_tables.h"
+
+// 128-bit products: the compiler's where it has them, else 32-bit pieces.
+// POLE_NO_INT128 forces the pieces, so that they are tested on a compiler
+// that has both.
+#if defined(__SIZEOF_INT128__) && !defined(POLE_NO_INT128)
+#define POLE_POW_INT128 1
+#endif
+
+namespace extended {
+
+namespace {
+
+using u64 = std::uint64_t;
+using pow_tables::U128Words;
+
+constexpr u64 kTop = 1ull << 63;
+constexpr int kBias = 16383;
+constexpr int kMaxBiased = 0x7FFF;
+constexpr Bits80 kOne = {kBias, kTop};
+constexpr Bits80 kDefaultNan = {0xFFFF, kTop | (1ull << 62)};
+
+Bits80 infinity(bool neg) { return {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | kMaxBiased), kTop}; }
+Bits80 zero(bool neg) { return {static_cast<std::uint16_t>(neg ? 0x8000 : 0), 0}; }
+
+// ---------------------------------------------------------------------
+// 128-bit words, {hi, lo}, unsigned or two's complement as each use says.
+
+struct U128 {
+  u64 hi, lo;
+};
+
+constexpr U128 from(U128Words w) { return {w.hi, w.lo}; }
+
+int clz64(u64 x) {  // x != 0
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_clzll(x);
+#else
+  int n = 0;
+  while (!(x & kTop)) {
+    x <<= 1;
+    ++n;
+  }
+  return n;
+#endif
+}
+
+int ctz64(u64 x) {  // x != 0
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(x);
+#else
+  int n = 0;
+  while (!(x & 1)) {
+    x >>= 1;
+    ++n;
+  }
+  return n;
+#endif
+}
+
+U128 mul64(u64 a, u64 b) {
+#ifdef POLE_POW_INT128
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
+#else
+  const u64 a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
+  const u64 b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const u64 mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
+#endif
+}
+
+U128 add(U128 a, U128 b) {
+  const u64 lo = a.lo + b.lo;
+  return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
+}
+
+U128 sub(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
+
+U128 negate(U128 a) { return sub({0, 0}, a); }
+
+bool negative(U128 a) { return (a.hi & kTop) != 0; }
+
+// Arithmetic shift right by 0 < n < 64.
+U128 sar(U128 a, int n) {
+  return {static_cast<u64>(static_cast<std::int64_t>(a.hi) >> n), (a.lo >> n) | (a.hi << (64 - n))};
+}
+
+// (a b) / 2^126 truncated, for a b < 2^254: error below one unit.
+U128 mulq(U128 a, U128 b) {
+  const U128 ll = mul64(a.lo, b.lo), lh = mul64(a.lo, b.hi);
+  const U128 hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
+  // Words 1, 2, 3 of the 256-bit product.
+  U128 w1 = add({0, ll.hi}, {0, lh.lo});
+  w1 = add(w1, {0, hl.lo});
+  U128 w23 = add(hh, {0, lh.hi});
+  w23 = add(w23, {0, hl.hi});
+  w23 = add(w23, {0, w1.hi});
+  return {(w23.hi << 2) | (w23.lo >> 62), (w23.lo << 2) | (w1.lo >> 62)};
+}
+
+// The same for two's complement operands of magnitude below 2^127, the
+// product truncated toward zero.
+U128 smulq(U128 a, U128 b) {
+  const bool na = negative(a), nb = negative(b);
+  const U128 p = mulq(na ? negate(a) : a, nb ? negate(b) : b);
+  return na != nb ? negate(p) : p;
+}
+
+// floor(2^126 / k) for the series' coefficients.
+constexpr U128 reciprocal(u64 k) {
+  // Long division of 2^126 in 32-bit digits.
+  u64 q[4] = {0, 0, 0, 0}, r = 0;
+  const u64 digits[4] = {1ull << 30, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const u64 n = (r << 32) | digits[i];
+    q[i] = n / k;
+    r = n % k;
+  }
+  return {(q[0] << 32) | q[1], (q[2] << 32) | q[3]};
+}
+
+constexpr U128 kQOne = {1ull << 62, 0};  // 1 in Q1.126
+
+// ---------------------------------------------------------------------
+// The operands taken apart: r = M 2^(e - 52) with M in [2^52, 2^53)
+// (subnormals normalised), the same for |y|.
+
+struct Parts {
+  u64 M;
+  int e;
+};
+
+u64 bits_of(double v) {
+  u64 b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+Parts parts(double v) {  // finite, nonzero
+  const u64 b = bits_of(v);
+  const int be = static_cast<int>((b >> 52) & 0x7FF);
+  const u64 frac = b & ((1ull << 52) - 1);
+  if (be == 0) {
+    const int sh = clz64(frac) - 11;
+    return {frac << sh, -1022 - sh};
+  }
+  return {frac | (1ull << 52), be - 1023};
+}
+
+// ---------------------------------------------------------------------
+// Step 5: rounding.  The value is 2^n * A / 2^fb for the nonzero integer
+// A in words w[0..nw) (low word first), known within err units of A's last
+// bit.  Rounded to 64 bits, or fewer at a subnormal position: if every
+// value within err of A rounds the same way, that result is stored in *out
+// and true returned.  With `exact` the value is A itself and a tie goes to
+// the even neighbour.
+
+bool bit_at(const u64* w, int nw, long pos) {
+  if (pos < 0 || pos >= 64L * nw) return false;
+  return ((w[pos / 64] >> (pos % 64)) & 1) != 0;
+}
+
+// The bits [0, len) of A, complemented if asked, as a number D: D >= bound?
+bool field_at_least(const u64* w, int nw, long len, bool complement, u64 bound) {
+  if (len <= 0) return bound == 0;
+  for (long i = 1; 64 * i < len; ++i) {
+    u64 word = i < nw ? w[i] : 0;
+    if (complement) word = ~word;
+    if (len - 64 * i < 64) word &= (1ull << (len - 64 * i)) - 1;
+    if (word != 0) return true;  // D >= 2^64 > bound
+  }
+  u64 low = nw > 0 ? w[0] : 0;
+  if (complement) low = ~low;
+  if (len < 64) low &= (1ull << len) - 1;
+  return low >= bound;
+}
+
+// Bits [s, s + 64) of A, s >= 0.
+u64 bits_from(const u64* w, int nw, long s) {
+  const long i = s / 64;
+  const int b = static_cast<int>(s % 64);
+  const u64 lo = i < nw ? w[i] : 0;
+  const u64 hi = i + 1 < nw ? w[i + 1] : 0;
+  return b == 0 ? lo : (lo >> b) | (hi << (64 - b));
+}
+
+bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, bool exact,
+                     Bits80* out) {
+  int top = nw - 1;
+  while (top > 0 && w[top] == 0) --top;
+  const long p = 64L * top + 63 - clz64(w[top]);  // the leading bit of A
+  // The value lies in [2^ev, 2^(ev + 1)).
+  const long ev = n + p - fb;
+  long be = ev + kBias;
+  // s bits of A go: 64 are kept, fewer below the normal range.
+  long s = p - 63;
+  if (be < 1) s += 1 - be;
+  u64 sig;
+  if (s <= 0) {
+    sig = (s > -64 ? w[0] << -s : 0);  // A < 2^64 here: nothing to round
+  } else {
+    // R = A mod 2^s against the midpoint 2^(s - 1).  The bound must stay
+    // below half the distance to the midpoints of a neighbouring binade,
+    // where the value may lie when it is next to a power of two.
+    if (!exact && (s < 3 || err >= (s - 3 >= 62 ? (1ull << 62) : (1ull << (s - 3))))) return false;
+    const bool above = bit_at(w, nw, s - 1);
+    bool up;
+    if (exact) {
+      const bool beyond = above && field_at_least(w, nw, s - 1, false, 1);
+      const bool tie = above && !beyond;
+      sig = bits_from(w, nw, s);
+      up = beyond || (tie && (sig & 1));
+    } else {
+      // Decided when |R - 2^(s-1)| > err: above, R - 2^(s-1) is the field
+      // below bit s - 1; below, 2^(s-1) - R is its complement plus one.
+      if (above ? !field_at_least(w, nw, s - 1, false, err + 1)
+                : !field_at_least(w, nw, s - 1, true, err))
+        return false;
+      sig = bits_from(w, nw, s);
+      up = above;
+    }
+    if (up) {
+      ++sig;
+      if (sig == 0) {  // 2^64: the next binade
+        sig = kTop;
+        ++be;
+      }
+    }
+  }
+  if (be >= kMaxBiased) {
+    *out = infinity(neg);
+    return true;
+  }
+  if (be < 1) be = (sig & kTop) ? 1 : 0;  // a subnormal, or rounded up to the smallest normal
+  *out = {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | be), sig};
+  return true;
+}
+
+// ---------------------------------------------------------------------
+// Steps 2 to 4: the fast evaluation of |r|^y for finite |r| != 1, y != 0,
+// |y| < 2^40.  False if step 5 cannot decide.
+
+bool pow_fast(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
+  using namespace pow_tables;
+  // 2. log2 r = e + log2 m with m = M / 2^52 in [1, 2).  Three factors
+  // c1, c2, c3 from the tables bring m to 1 + z, |z| < 2^-21.5, exactly:
+  // the products are integers (M c1 < 2^62, then < 2^79, then < 2^103).
+  const int i1 = static_cast<int>((r.M >> 45) & 127);
+  const u64 P1 = r.M * kLog1_c[i1];  // m c1 / 2^9 = P1 / 2^61
+  // d = m c1 / 2^9 - 1 lies in [-2^-7, 2^-7): bucket (d + 2^-7) / 2^-14.
+  const int i2 = static_cast<int>((P1 - (1ull << 61) + (1ull << 54)) >> 47);
+  const U128 P2 = mul64(P1, kLog2_c[i2]);  // scale 2^77
+  // d in [-2^-14, 2^-14): bucket (d + 2^-14) / 2^-21.
+  const U128 q = add(sub(P2, {1ull << 13, 0}), {0, 1ull << 63});
+  const int i3 = static_cast<int>((q.hi << 8) | (q.lo >> 56));
+  U128 P3 = mul64(P2.lo, kLog3_c[i3]);  // scale 2^100
+  P3.hi += P2.hi * kLog3_c[i3];
+  // z in Q1.126 (two's complement), exactly: |P3 - 2^100| < 2^78.5.
+  const U128 d3 = sub(P3, {1ull << 36, 0});
+  const U128 Z = {(d3.hi << 26) | (d3.lo >> 38), d3.lo << 26};
+  // ln(1 + z) = z (1 + w/2 + w^2/3 + w^3/4 + w^4/5), w = -z; the next
+  // term is below 2^-21.5*6 / 6 < 2^-131.  Five truncated products, each
+  // within a unit of 2^-126, and coefficients rounded down by less than a
+  // unit: within 4 units of 2^-126 in all (the later products scale the
+  // earlier errors by |w| or by 1/ln 2 < 1.5).
+  const U128 W = negate(Z);
+  U128 h = reciprocal(5);
+  h = add(reciprocal(4), smulq(W, h));
+  h = add(reciprocal(3), smulq(W, h));
+  h = add(reciprocal(2), smulq(W, h));
+  h = add(kQOne, smulq(W, h));
+  const U128 log2_1z = smulq(smulq(Z, h), from(kInvLn2));
+  // log2 r = e - log2(c1/2^9) - log2(c2/2^16) - log2(c3/2^23) + log2(1 + z),
+  // Q11.116 signed: the three table values within half a unit each, the
+  // series within 4/1024 of a unit and the shift by 10 within one: the
+  // error is below 3 units of 2^-116; 4 is used below.
+  U128 LG = {static_cast<u64>(static_cast<std::int64_t>(r.e)) << 52, 0};
+  LG = add(LG, from(kLog1_log[i1]));
+  LG = add(LG, from(kLog2_log[i2]));
+  LG = add(LG, from(kLog3_log[i3]));
+  LG = add(LG, sar(log2_1z, 10));
+
+  // 3. t = y log2 r = (Y LG) 2^(ey - 52 - 116) with 112 fraction bits:
+  // T = Y |LG| / 2^(56 - ey), a 192-bit product shifted.  Its error:
+  // |y| 4 / 2^116 in t, |y| / 4 units of 2^-112, and one more for the
+  // shift.
+  const bool lg_neg = negative(LG);
+  const U128 L = lg_neg ? negate(LG) : LG;
+  const U128 lo = mul64(y.M, L.lo), hi = mul64(y.M, L.hi);
+  u64 w[3];
+  w[0] = lo.lo;
+  const U128 mid = add({0, lo.hi}, {0, hi.lo});
+  w[1] = mid.lo;
+  w[2] = hi.hi + mid.hi;
+  // |y| < 2^40 makes the shift s = 56 - ey at least 17.
+  const int s = 56 - y.e;
+  U128 T = {0, 0};
+  bool out_of_range = false;
+  if (s >= 128) {
+    T = {0, s >= 192 ? 0 : w[2] >> (s - 128)};
+  } else if (s >= 64) {
+    const int b = s - 64;
+    T = b == 0 ? U128{w[2], w[1]} : U128{w[2] >> b, (w[1] >> b) | (w[2] << (64 - b))};
+  } else {
+    T = {(w[2] << (64 - s)) | (w[1] >> s), (w[1] << (64 - s)) | (w[0] >> s)};
+    out_of_range = (w[2] >> s) != 0;
+  }
+  // |t| >= 2^15 (T's top bit set) is beyond any finite nonzero result:
+  // 2^16384 overflows, 2^-16446 is half the smallest subnormal and rounds
+  // to zero; the error of t is far below the margin.
+  const bool t_neg = lg_neg != y_neg;
+  if (out_of_range || negative(T)) {
+    *out = t_neg ? zero(neg) : infinity(neg);
+    return true;
+  }
+  const double ay = std::ldexp(static_cast<double>(y.M), y.e - 52);
+  const u64 err_t = static_cast<u64>(ay / 4) + 2;  // units of 2^-112
+  if (t_neg) T = negate(T);
+
+  // 4. 2^t = 2^n 2^f with n = floor(t), f = F / 2^112 in [0, 1), and
+  // 2^f = 2^(j1/2^7) 2^(j2/2^14) 2^(j3/2^21) 2^g, g < 2^-21.
+  const long n = static_cast<long>(static_cast<std::int64_t>(T.hi) >> 48);
+  const u64 Fhi = T.hi & ((1ull << 48) - 1);
+  const int j1 = static_cast<int>(Fhi >> 41);
+  const int j2 = static_cast<int>((Fhi >> 34) & 127);
+  const int j3 = static_cast<int>((Fhi >> 27) & 127);
+  const U128 g = {Fhi & ((1ull << 27) - 1), T.lo};
+  const U128 G = {(g.hi << 14) | (g.lo >> 50), g.lo << 14};  // Q1.126
+  // x = g ln 2 < 2^-21.5; e^x = 1 + x(1 + x(1/2 + x(1/6 + x(1/24 + x/120))))
+  // leaves out x^6/720 < 2^-138.
+  const U128 x = mulq(G, from(kLn2));
+  U128 e = reciprocal(120);
+  e = add(reciprocal(24), mulq(x, e));
+  e = add(reciprocal(6), mulq(x, e));
+  e = add(reciprocal(2), mulq(x, e));
+  e = add(kQOne, mulq(x, e));
+  e = add(kQOne, mulq(x, e));
+  // The product of four factors below 2 whose product is below 2: each
+  // table value's half unit moves it by at most one unit, the series'
+  // three units by six, each of the three products truncates by one: 12
+  // units of 2^-126, 64 used.  An error of t moves 2^f by at most
+  // 2 ln 2 = 1.39 < 2^14.5 / 2^14 units of 2^-126 per unit of 2^-112.
+  U128 A = mulq(from(kExp1[j1]), from(kExp2[j2]));
+  A = mulq(A, from(kExp3[j3]));
+  A = mulq(A, e);
+  const u64 err = 64 + err_t * 23171;
+  const u64 words[2] = {A.lo, A.hi};
+  return round_to_format(neg, n, words, 2, 126, err, false, out);
+}
+
+// ---------------------------------------------------------------------
+// Step 6: exact results.  With r = s0 2^q (s0 odd) and y = p / 2^k (p odd),
+// r^y is a rational only if r is a 2^k-th power (k > 0) or y an integer,
+// and a dyadic one, as every value of the format and every midpoint is,
+// only if moreover s0 = 1 or y > 0; then it is S^Y 2^(q' Y) with S the
+// 2^k-th root of s0, an odd integer.  S^Y with 66 bits or more (more than
+// a midpoint's 65) is neither a value of the format nor a midpoint, and
+// step 7 decides it.  False when r^y is none of these.
+
+bool isqrt_exact(u64 v, u64* root) {
+  u64 s = static_cast<u64>(std::sqrt(static_cast<double>(v)));
+  while (s * s > v) --s;
+  while ((s + 1) * (s + 1) <= v) ++s;
+  *root = s;
+  return s * s == v;
+}
+
+bool pow_exact(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
+  const int tz = ctz64(r.M);
+  u64 S = r.M >> tz;
+  long q = r.e - 52 + tz;
+  const int tzy = ctz64(y.M);
+  const u64 p = y.M >> tzy;
+  const long k = 52 - y.e - tzy;  // |y| = p / 2^k, p odd
+  if (k > 0) {
+    // r = S 2^q a 2^k-th power: q a multiple of 2^k (|q| < 2^11), S of an
+    // odd integer (S < 2^53 < 3^64 limits k to 5 unless S = 1).
+    if (k > 11 || q % (1L << k) != 0) return false;
+    for (long i = 0; i < k; ++i) {
+      if (!isqrt_exact(S, &S)) return false;
+    }
+    q /= 1L << k;
+  }
+  // Now r^y = (S 2^q)^Y with the integer Y = +-p 2^max(0, -k).
+  if (S == 1) {
+    // 2^(qY), q != 0; |qY| beyond 40000 is out of range either way.
+    const double qy = static_cast<double>(q) * std::ldexp(static_cast<double>(p), k > 0 ? 0 : static_cast<int>(-k));
+    const long n = qy > 40000 ? 40000 : qy < -40000 ? -40000 : static_cast<long>(qy);
+    const u64 one = 1;
+    return round_to_format(neg, y_neg ? -n : n, &one, 1, 0, 0, true, out);
+  }
+  // 1 / S^Y is not dyadic; S^Y for Y > 40 has more than 65 bits (3^41 > 2^65).
+  if (y_neg || k < -5 || p > 40 || (p << (k > 0 ? 0 : -k)) > 40) return false;
+  const long Y = static_cast<long>(p << (k > 0 ? 0 : -k));
+  U128 P = {0, 1};  // S^Y, given up past 2^65
+  for (long i = 0; i < Y; ++i) {
+    const U128 lo = mul64(P.lo, S);
+    P = {P.hi * S + lo.hi, lo.lo};
+    if (P.hi >= 2) return false;
+  }
+  const u64 words[2] = {P.lo, P.hi};
+  return round_to_format(neg, q * Y, words, 2, 0, 0, true, out);
+}
+
+// ---------------------------------------------------------------------
+// Step 7: the multi-word evaluation.  Unsigned fixed point with N words of
+// fraction and one of integer part, low word first: value = sum w[i]
+// 2^(64 (i - N)).  The same steps in natural logarithms: ln r = e ln 2 +
+// 2 atanh(u), u = (m - 1)/(m + 1); x = y ln r; x = n ln 2 + g; e^g by its
+// series.  Errors are counted in units of 2^-64N as doubles, rounded up
+// generously.
+
+class Wide {
+ public:
+  explicit Wide(int words) : n_(words), store_(words <= kLocal ? 0 : kSlots * (2 * words + 2)) {
+    base_ = words <= kLocal ? local_ : store_.data();
+  }
+  int n() const { return n_; }
+  // Numbered scratch numbers of N + 1 words, and one of 2N + 2 words.
+  u64* num(int i) { return base_ + i * (n_ + 1); }
+  u64* product() { return base_ + (kSlots - 2) * (n_ + 1); }
+
+  void set(u64* a, u64 integer) const {
+    for (int i = 0; i < n_; ++i) a[i] = 0;
+    a[n_] = integer;
+  }
+  void copy(u64* a, const u64* b) const {
+    for (int i = 0; i <= n_; ++i) a[i] = b[i];
+  }
+  bool is_zero(const u64* a) const {
+    for (int i = 0; i <= n_; ++i)
+      if (a[i] != 0) return false;
+    return true;
+  }
+  int compare(const u64* a, const u64* b) const {
+    for (int i = n_; i >= 0; --i)
+      if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+  }
+  void plus(u64* a, const u64* b) const {  // a += b
+    u64 carry = 0;
+    for (int i = 0; i <= n_; ++i) {
+      const u64 s = a[i] + carry;
+      carry = s < carry ? 1 : 0;
+      a[i] = s + b[i];
+      carry += a[i] < s ? 1 : 0;
+    }
+  }
+  void minus(u64* a, const u64* b) const {  // a -= b, a >= b
+    u64 borrow = 0;
+    for (int i = 0; i <= n_; ++i) {
+      const u64 d = a[i] - b[i];
+      const u64 b1 = a[i] < b[i] ? 1 : 0;
+      a[i] = d - borrow;
+      borrow = b1 + (d < borrow ? 1 : 0);
+    }
+  }
+  // out = a k exactly; false if it does not fit.  out may be a.
+  bool mul_small(u64* out, const u64* a, u64 k) const {
+    u64 carry = 0;
+    for (int i = 0; i <= n_; ++i) {
+      const U128 p = add(mul64(a[i], k), {0, carry});
+      out[i] = p.lo;
+      carry = p.hi;
+    }
+    return carry == 0;
+  }
+  // a = floor(a / k), k < 2^63; an error below one unit.
+  void div_small(u64* a, u64 k) const {
+    u64 rem = 0;
+    for (int i = n_; i >= 0; --i) a[i] = div128(rem, a[i], k, &rem);
+  }
+  // out = a b truncated (below one unit), the product's integer part
+  // below 2^64.  out may be a or b.
+  void mul(u64* out, const u64* a, const u64* b) {
+    u64* p = product();
+    for (int i = 0; i < 2 * n_ + 2; ++i) p[i] = 0;
+    for (int i = 0; i <= n_; ++i) {
+      u64 carry = 0;
+      for (int j = 0; j <= n_; ++j) {
+        const U128 t = add(add(mul64(a[i], b[j]), {0, p[i + j]}), {0, carry});
+        p[i + j] = t.lo;
+        carry = t.hi;
+      }
+      p[i + n_ + 1] = carry;
+    }
+    for (int i = 0; i <= n_; ++i) out[i] = p[i + n_];
+  }
+  // a = a / 2^b truncated, or a 2^b (false if bits leave the top).
+  void shift_right(u64* a, long b) const {
+    const long words = b / 64;
+    const int bits = static_cast<int>(b % 64);
+    for (int i = 0; i <= n_; ++i) {
+      const long j = i + words;
+      const u64 lo = j <= n_ ? a[j] : 0, hi = j + 1 <= n_ ? a[j + 1] : 0;
+      a[i] = bits == 0 ? lo : (lo >> bits) | (hi << (64 - bits));
+    }
+  }
+  bool shift_left(u64* a, long b) const {
+    if (b == 0) return true;
+    const long words = b / 64;
+    const int bits = static_cast<int>(b % 64);
+    if (words > n_) return is_zero(a);
+    for (int i = n_ - static_cast<int>(words) + 1; i <= n_; ++i)
+      if (a[i] != 0) return false;
+    if (bits != 0 && (a[n_ - words] >> (64 - bits)) != 0) return false;
+    for (int i = n_; i >= 0; --i) {
+      const long j = i - words;
+      const u64 hi = j >= 0 ? a[j] : 0, lo = j - 1 >= 0 ? a[j - 1] : 0;
+      a[i] = bits == 0 ? hi : (hi << bits) | (lo >> (64 - bits));
+    }
+    return true;
+  }
+  double approx(const u64* a) const {
+    return static_cast<double>(a[n_]) + std::ldexp(static_cast<double>(a[n_ - 1]), -64);
+  }
+
+  static constexpr int kSlots = 12;
+
+ private:
+  // (hi:lo) / d for hi < d.
+  static u64 div128(u64 hi, u64 lo, u64 d, u64* rem) {
+#ifdef POLE_POW_INT128
+    const unsigned __int128 v = (static_cast<unsigned __int128>(hi) << 64) | lo;
+    *rem = static_cast<u64>(v % d);
+    return static_cast<u64>(v / d);
+#else
+    // One bit at a time: the slow path only.
+    u64 q = 0;
+    for (int i = 63; i >= 0; --i) {
+      const bool carry = (hi >> 63) != 0;
+      hi = (hi << 1) | (lo >> 63);
+      lo <<= 1;
+      q <<= 1;
+      if (carry || hi >= d) {
+        hi -= d;
+        q |= 1;
+      }
+    }
+    *rem = hi;
+    return q;
+#endif
+  }
+
+  static constexpr int kLocal = 16;
+  int n_;
+  std::vector<u64> store_;
+  u64 local_[kSlots * (2 * kLocal + 2)];
+  u64* base_;
+};
+
+// a - b for signed values given as magnitudes: the sign of the result and
+// its magnitude in a.
+bool signed_sub(Wide& W, bool a_neg, u64* a, bool b_neg, const u64* b) {
+  if (a_neg != b_neg) {
+    W.plus(a, b);
+    return a_neg;
+  }
+  if (W.compare(a, b) >= 0) {
+    W.minus(a, b);
+    return a_neg;
+  }
+  // |a| < |b|: the result is b - a with the other sign.
+  u64* t = W.num(9);
+  W.copy(t, b);
+  W.minus(t, a);
+  W.copy(a, t);
+  return !a_neg;
+}
+
+}  // namespace
+
+namespace pow_detail {
+
+bool pow_slow(double r, double y, int words, Bits80* out) {
+  const bool neg = false;  // |r|^y: the caller applies the sign
+  const Parts R = parts(std::fabs(r)), Y = parts(std::fabs(y));
+  const bool y_neg = y < 0;
+  Wide W(words);
+  const double unit = std::ldexp(1, -64 * words);
+  u64* ln2 = W.num(0);
+  u64* u = W.num(1);
+  u64* u2 = W.num(2);
+  u64* term = W.num(3);
+  u64* sum = W.num(4);
+  u64* t = W.num(5);
+  u64* x = W.num(6);
+
+  // ln 2 = 2 atanh(1/3) = 2 sum 3^-(2j+1) / (2j+1): each power within
+  // 1.125 units, each term within 2.2, the tail once the power is zero
+  // below a unit.
+  W.set(term, 1);
+  W.div_small(term, 3);
+  W.copy(sum, term);
+  long J = 0;
+  for (u64 j = 1;; ++j) {
+    W.div_small(term, 9);
+    if (W.is_zero(term)) break;
+    W.copy(t, term);
+    W.div_small(t, 2 * j + 1);
+    W.plus(sum, t);
+    ++J;
+  }
+  W.copy(ln2, sum);
+  W.plus(ln2, sum);
+  const double err_ln2 = 5.0 * (J + 2);
+
+  // ln m = 2 atanh(u) with u = (M - 2^52) / (M + 2^52) in [0, 1/3): u
+  // within a unit, u^2 within 3, each power within 3, each term within 4.
+  W.set(u, R.M - (1ull << 52));
+  W.div_small(u, R.M + (1ull << 52));
+  W.mul(u2, u, u);
+  W.copy(sum, u);
+  W.copy(term, u);
+  long K = 0;
+  for (u64 j = 1;; ++j) {
+    W.mul(term, term, u2);
+    if (W.is_zero(term)) break;
+    W.copy(t, term);
+    W.div_small(t, 2 * j + 1);
+    W.plus(sum, t);
+    ++K;
+  }
+  // ln r = e ln 2 + ln m, negative exactly when e < 0 (r != 1).
+  const bool log_neg = R.e < 0;
+  const u64 ae = static_cast<u64>(R.e < 0 ? -static_cast<long>(R.e) : R.e);
+  W.mul_small(x, ln2, ae);  // < 1075 ln 2
+  W.plus(sum, sum);          // ln m
+  if (log_neg) {
+    W.minus(x, sum);
+  } else {
+    W.plus(x, sum);
+  }
+  const double err_lnr = static_cast<double>(ae) * err_ln2 + 8.0 * (K + 2);
+
+  // x = y ln r: times Y exactly (below 745 * 2^53 < 2^64), then 2^(ey - 52).
+  const double ay = std::ldexp(static_cast<double>(Y.M), Y.e - 52);
+  const double err_x = ay * err_lnr * (1 + 1e-9) + 1;
+  const bool x_neg = log_neg != y_neg;
+  bool in_range = W.mul_small(x, x, Y.M);
+  const long sh = Y.e - 52;
+  if (sh > 0) {
+    in_range = in_range && W.shift_left(x, sh);
+  } else if (sh < 0) {
+    W.shift_right(x, -sh);
+  }
+  if (err_x * unit > 1) return false;
+  // |x| >= 2^14 > 16446 ln 2, within 1: out of range.
+  if (!in_range || x[words] >= (1u << 14)) {
+    *out = x_neg ? zero(neg) : infinity(neg);
+    return true;
+  }
+
+  // x = n ln 2 + g with g in [0, ln 2), n from a double estimate and
+  // corrected.
+  long n = static_cast<long>(std::floor((x_neg ? -W.approx(x) : W.approx(x)) / 0.6931471805599453));
+  u64* nl = W.num(7);
+  W.mul_small(nl, ln2, static_cast<u64>(n < 0 ? -n : n));
+  bool g_neg = signed_sub(W, x_neg, x, n < 0, nl);  // x is now g
+  for (;;) {
+    if (g_neg && !W.is_zero(x)) {
+      --n;
+      g_neg = signed_sub(W, g_neg, x, true, ln2);  // g + ln 2
+    } else if (!g_neg && W.compare(x, ln2) >= 0) {
+      ++n;
+      g_neg = signed_sub(W, false, x, false, ln2);
+    } else {
+      break;
+    }
+  }
+  const double err_g = err_x + static_cast<double>(n < 0 ? -n : n) * err_ln2;
+
+  // e^g = sum g^k / k!: each term within 3.5 units, the tail after the
+  // first zero term below a unit; the error of g moves e^g < 2 by at most
+  // 2 err_g.
+  W.set(sum, 1);
+  W.set(term, 1);
+  long terms = 0;
+  for (u64 k = 1;; ++k) {
+    W.mul(term, term, x);
+    W.div_small(term, k);
+    if (W.is_zero(term)) break;
+    W.plus(sum, term);
+    ++terms;
+  }
+  const double err = 4.0 * (terms + 2) + 2.01 * err_g;
+  if (err >= 0x1p62) return false;
+  return round_to_format(neg, n, sum, words + 1, 64L * words, static_cast<u64>(err) + 1, false, out);
+}
+
+Bits80 pow_rounded(double r, double y, Path* path) {
+  *path = Path::kSpecial;
+  // 1. Special values, in the order of C's rules.
+  if (y == 0 || r == 1) return kOne;
+  const u64 rb = bits_of(r), yb = bits_of(y);
+  const bool r_nan = std::isnan(r), y_nan = std::isnan(y);
+  if (r_nan || y_nan) {
+    // As the x87 extended values the doubles convert to, made quiet: of
+    // two, the larger significand, the positive on a tie.
+    const auto nan_of = [](u64 b) {
+      return Bits80{static_cast<std::uint16_t>((b >> 63 ? 0x8000 : 0) | kMaxBiased),
+                    kTop | (1ull << 62) | ((b & ((1ull << 52) - 1)) << 11)};
+    };
+    if (!y_nan) return nan_of(rb);
+    if (!r_nan) return nan_of(yb);
+    const Bits80 a = nan_of(rb), b = nan_of(yb);
+    if (b.sig > a.sig || (b.sig == a.sig && (a.se & 0x8000))) return b;
+    return a;
+  }
+  const double ar = std::fabs(r), ay = std::fabs(y);
+  if (std::isinf(y)) {
+    if (ar == 1) return kOne;
+    return (ar < 1) == (y < 0) ? infinity(false) : zero(false);
+  }
+  const bool y_int = ay >= 0x1p52 || y == std::floor(y);
+  const bool y_odd = y_int && ay < 0x1p53 && std::fmod(ay, 2) == 1;
+  const bool r_neg = (rb >> 63) != 0;
+  if (r == 0) return y < 0 ? infinity(r_neg && y_odd) : zero(r_neg && y_odd);
+  if (std::isinf(r)) return y < 0 ? zero(r_neg && y_odd) : infinity(r_neg && y_odd);
+  if (r_neg && !y_int) return kDefaultNan;
+  const bool neg = r_neg && y_odd;
+  if (ar == 1) return neg ? Bits80{0x8000 | kBias, kTop} : kOne;
+  const Parts R = parts(ar), Y = parts(ay);
+  const bool y_neg = y < 0;
+  Bits80 out;
+  // |log2 r| >= log2(1 + 2^-52) > 2^-53 for r != 1: |y| >= 2^69 makes
+  // |t| >= 2^16, far out of range.
+  if (ay >= 0x1p69) return (ar > 1) == y_neg ? zero(neg) : infinity(neg);
+  *path = Path::kFast;
+  if (ay < 0x1p40 && pow_fast(R, y_neg, Y, neg, &out)) return out;
+  *path = Path::kExact;
+  if (pow_exact(R, y_neg, Y, neg, &out)) return out;
+  *path = Path::kSlow;
+  for (int words = 4;; words *= 2) {
+    if (pow_slow(ar, y, words, &out)) {
+      out.se = static_cast<std::uint16_t>(out.se | (neg ? 0x8000 : 0));
+      return out;
+    }
+  }
+}
+
+}  // namespace pow_detail
+
+Bits80 pow_rounded(double r, double y) {
+  pow_detail::Path path;
+  return pow_detail::pow_rounded(r, y, &path);
+}
+
+}  // namespace extended
