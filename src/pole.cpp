@@ -44,7 +44,7 @@ ext distance(double x, double y, double z, double xo, double yo, double zo) {
 // first, the power is taken in the extended format.
 ext power(double r, double n) {
   double n1 = to_double(L(n) - 1);
-  return extended::power(L(r), n1);
+  return extended::power(r, n1);
 }
 
 // The displacement times the field coefficient, rounded to double.

@@ -291,11 +291,11 @@ TEST(Ext80, PowSpecialValues) {
     for (double y : v) {
       const std::string what = "pow(" + std::to_string(x) + ", " + std::to_string(y) + ")";
       expect_pow(static_cast<double>(pow(ext80(x), ext80(y))), std::pow(x, y), what);
-      expect_pow(extended::to_double(extended::power(extended::L(x), y)), std::pow(x, y),
+      expect_pow(extended::to_double(extended::power(x, y)), std::pow(x, y),
                  "formula " + what);
     }
   }
-  EXPECT_EQ(extended::to_double(extended::power(extended::L(std::nan("")), 0)), 1.0);
+  EXPECT_EQ(extended::to_double(extended::power(std::nan(""), 0)), 1.0);
 }
 
 #ifdef POLE_HAVE_BOOST

@@ -17,8 +17,10 @@
 #define POLE_EXTENDED_EXTENDED_H
 
 #include <cmath>
+#include <cstring>
 
 #include "extended/platform.h"
+#include "extended/pow.h"
 
 #if !POLE_NATIVE_EXTENDED
 #include "extended/ext80.h"
@@ -31,13 +33,22 @@ using ext = long double;
 constexpr ext L(double v) { return v; }
 constexpr double to_double(ext v) { return static_cast<double>(v); }
 inline ext root(ext v) { return std::sqrt(v); }
-inline ext general_power(ext r, ext y) { return std::pow(r, y); }
+// The stored bits as the x87 lays them out in memory: the significand,
+// then sign and exponent; the padding after them is not part of the value.
+inline ext from_bits(Bits80 b) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &b.sig, sizeof b.sig);
+  std::memcpy(bytes + sizeof b.sig, &b.se, sizeof b.se);
+  long double v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
 #else
 using ext = ext80;
 inline ext L(double v) { return ext80(v); }
 inline double to_double(ext v) { return static_cast<double>(v); }
 inline ext root(ext v) { return sqrt(v); }
-inline ext general_power(ext r, ext y) { return pow(r, y); }
+inline ext from_bits(Bits80 b) { return ext80::from_bits(b.se, b.sig); }
 #endif
 
 // r^k for an integer |k| <= 3 as the C library's powl computes it on the
@@ -56,13 +67,15 @@ inline ext small_power(ext r, int k) {
 
 // r^y in the extended format.  An integer exponent from -3 to 3 (a field
 // falling off as r^-2 to r^4) takes the short path above, bit for bit what
-// the library gives and without its cost; any other exponent the library's
-// pow, or in the software type its own, correctly rounded in all but rare
-// cases and always within one unit in the last place.
-inline ext power(ext r, double y) {
+// the library gives and without its cost; any other exponent
+// pow_rounded (extended/pow.h), r^y correctly rounded, the same bits in
+// every build.
+// Example: power(10, -1.5) is 10^-1.5 = 0.0316227766016837933199889...
+// rounded once to 64 bits.
+inline ext power(double r, double y) {
   if (y >= -3 && y <= 3 && y == static_cast<double>(static_cast<int>(y)))
-    return small_power(r, static_cast<int>(y));
-  return general_power(r, L(y));
+    return small_power(L(r), static_cast<int>(y));
+  return from_bits(pow_rounded(r, y));
 }
 
 }  // namespace extended
