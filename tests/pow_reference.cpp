@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace pow_reference {
@@ -165,6 +166,123 @@ std::string tables_source() {
     mpfr_ui_div(v, 1, v, MPFR_RNDN);
   });
   return s;
+}
+
+}  // namespace pow_reference
+
+namespace pow_reference {
+
+namespace {
+
+double from_bits(std::uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+void Cases::typical(double* r, double* y) {
+  *r = std::exp(uniform(std::log(1e-3), std::log(1e3)));
+  *y = uniform(-4, 2);
+}
+
+void Cases::whole_range(double* r, double* y) {
+  do {
+    *r = from_bits(rng_() >> 1);  // sign clear
+  } while (!std::isfinite(*r) || *r == 0);
+  switch (rng_() % 4) {
+    case 0:
+      do {
+        *y = from_bits(rng_());
+      } while (!std::isfinite(*y));
+      break;
+    case 3:
+      // A negative r with an integer exponent of either parity.
+      *r = -*r;
+      *y = std::nearbyint(std::ldexp(uniform(-1, 1), 15) / std::log2(-*r));
+      if (!std::isfinite(*y) || *y == 0) *y = 5;
+      break;
+    default: {
+      const double l = std::log2(*r);
+      *y = l == 0 ? uniform(-1e20, 1e20) : std::ldexp(uniform(-1, 1), static_cast<int>(rng_() % 16)) / l;
+    }
+  }
+}
+
+void Cases::next_to_exact(double* r, double* y) {
+  const int shift = static_cast<int>(rng_() % 41) - 20;
+  switch (rng_() % 4) {
+    case 0: {  // 2^q to p / 2^k with q a multiple of 2^k
+      const int k = static_cast<int>(rng_() % 6);
+      const int q = (static_cast<int>(rng_() % 200) - 100) << k;
+      *r = std::ldexp(1, q);
+      *y = std::ldexp(static_cast<double>(2 * (rng_() % 200) + 1) - 200, -k);
+      break;
+    }
+    case 1: {  // S^2 to p / 2, S^4 to p / 4
+      const bool fourth = rng_() % 2 == 0;
+      const std::uint64_t S = 1 + 2 * (rng_() % (fourth ? 4000 : 40000000));
+      const double S2 = static_cast<double>(S) * static_cast<double>(S);
+      *r = std::ldexp(fourth ? S2 * S2 : S2, fourth ? 4 * (shift / 4) : 2 * shift);
+      const int p = 2 * static_cast<int>(rng_() % 12) + 1;
+      *y = fourth ? p / 4.0 : p / 2.0;
+      break;
+    }
+    default: {  // an odd S to an integer 4 to 41, below 2^66
+      const int n = 4 + static_cast<int>(rng_() % 38);
+      const double top = std::floor(std::pow(2.0, 65.5 / n));
+      const double S = 2 * std::floor(uniform(1, top / 2)) + 1;
+      *r = std::ldexp(S, shift);
+      *y = n;
+      break;
+    }
+  }
+  switch (rng_() % 5) {
+    case 0: *r = std::nextafter(*r, 0.0); break;
+    case 1: *r = std::nextafter(*r, 1e308); break;
+    case 2: *y = std::nextafter(*y, -1e308); break;
+    case 3: *y = std::nextafter(*y, 1e308); break;
+    default: break;  // the exact case itself
+  }
+}
+
+void Cases::near_tie(double* r, double* y) {
+  // Above 1 the midpoints are 1 + (2i + 1) 2^-64, below it 1 - (2i + 1)
+  // 2^-65.  With ln r = L for L from 1 to 64 and y = ln(midpoint) / L,
+  // r^y = exp(y ln r) misses the midpoint by y (ln r - L), r having 53
+  // bits: |y| 2^-53, below (2i + 1) 2^-54 / L units in the last place.
+  const bool above = rng_() % 2 == 0;
+  const double odd = static_cast<double>(2 * (rng_() % 8) + 1);
+  const double L = std::exp2(uniform(0, 6));
+  const bool y_neg = rng_() % 2 == 0;
+  mpfr_t t;
+  mpfr_init2(t, 256);
+  mpfr_set_d(t, above ? odd : -odd, MPFR_RNDN);
+  mpfr_mul_2si(t, t, above ? -64 : -65, MPFR_RNDN);
+  mpfr_log1p(t, t, MPFR_RNDN);  // ln(midpoint)
+  *y = mpfr_get_d(t, MPFR_RNDN) / L;
+  if (y_neg) *y = -*y;
+  mpfr_div_d(t, t, *y, MPFR_RNDN);
+  mpfr_exp(t, t, MPFR_RNDN);
+  *r = mpfr_get_d(t, MPFR_RNDN);
+  mpfr_clear(t);
+}
+
+double distance_to_midpoint(double r, double y) {
+  mpfr_t v, R, Y;
+  mpfr_inits2(512, v, R, Y, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(R, r, MPFR_RNDN);
+  mpfr_set_d(Y, y, MPFR_RNDN);
+  mpfr_pow(v, R, Y, MPFR_RNDN);
+  mpfr_abs(v, v, MPFR_RNDN);
+  // v / ulp = v 2^(64 - E): its fraction against 1/2.
+  mpfr_mul_2si(v, v, 64 - mpfr_get_exp(v), MPFR_RNDN);
+  mpfr_frac(v, v, MPFR_RNDN);
+  mpfr_sub_d(v, v, 0.5, MPFR_RNDN);
+  const double d = std::fabs(mpfr_get_d(v, MPFR_RNDN));
+  mpfr_clears(v, R, Y, static_cast<mpfr_ptr>(nullptr));
+  return d;
 }
 
 }  // namespace pow_reference

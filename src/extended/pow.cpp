@@ -412,8 +412,9 @@ bool pow_exact(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
     const u64 one = 1;
     return round_to_format(neg, y_neg ? -n : n, &one, 1, 0, 0, true, out);
   }
-  // 1 / S^Y is not dyadic; S^Y for Y > 40 has more than 65 bits (3^41 > 2^65).
-  if (y_neg || k < -5 || p > 40 || (p << (k > 0 ? 0 : -k)) > 40) return false;
+  // 1 / S^Y is not dyadic; S^Y for Y > 41 has more than 65 bits
+  // (3^41 < 2^65 < 3^42).
+  if (y_neg || k < -5 || p > 41 || (p << (k > 0 ? 0 : -k)) > 41) return false;
   const long Y = static_cast<long>(p << (k > 0 ? 0 : -k));
   U128 P = {0, 1};  // S^Y, given up past 2^65
   for (long i = 0; i < Y; ++i) {
