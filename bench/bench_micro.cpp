@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +14,12 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include "extended/ext80.h"
+#include "extended/pow.h"
 #include "format.h"
 #include "pole.h"
 
@@ -41,13 +44,15 @@ struct ScratchDir {
 };
 
 // A record whose constructor line goes nowhere.
+// The power-law exponents are all n (the usual input: one per field three
+// times).
 std::unique_ptr<pole> make_record(double X, double Y, double Z, double V_x,
                                   double V_y, double V_z, double B_z,
-                                  double step) {
+                                  double step, double n = -2) {
   std::streambuf* saved = std::cout.rdbuf(nullptr);
   auto p = std::make_unique<pole>(0, 0.1, 0, V_x, V_y, V_z, 0, 0, B_z, X, Y,
-                                  Z, step, 1000, 0, 0, 0, 0, 0, 5, -2, -2, -2,
-                                  -2, -2, -2);
+                                  Z, step, 1000, 0, 0, 0, 0, 0, 5, n, n, n,
+                                  n, n, n);
   std::cout.rdbuf(saved);
   std::cout.clear();
   return p;
@@ -77,6 +82,12 @@ void BM_StepPowerLaw(benchmark::State& state) {
   run_steps(state, *make_record(1, 0, 0, 0, 1.2, 0, 0, 0.001), &pole::pole_stepennoe);
 }
 BENCHMARK(BM_StepPowerLaw);
+
+// Fractional exponents (n = -1.5): the power off the short path.
+void BM_StepPowerLawFractional(benchmark::State& state) {
+  run_steps(state, *make_record(1, 0, 0, 0, 1.2, 0, 0, 0.001, -1.5), &pole::pole_stepennoe);
+}
+BENCHMARK(BM_StepPowerLawFractional);
 
 void BM_FormatLine(benchmark::State& state) {
   char buf[kLineMax];
@@ -170,3 +181,41 @@ BENCHMARK(BM_Ext80Div);
 BENCHMARK(BM_Ext80Sqrt);
 BENCHMARK(BM_Ext80ToDouble);
 BENCHMARK(BM_Ext80PowFractional);
+
+// r^y correctly rounded (extended/pow.h) beside the C library's powl, on
+// the same 1024 operands of the power-law model's kind (r from 10^-3 to
+// 10^3, y from -4 to 2), one call an iteration.
+struct PowOperands {
+  PowOperands() {
+    std::mt19937_64 rng(2026);
+    for (int i = 0; i < 1024; ++i) {
+      r[i] = std::exp(std::uniform_real_distribution<double>(std::log(1e-3), std::log(1e3))(rng));
+      y[i] = std::uniform_real_distribution<double>(-4, 2)(rng);
+    }
+  }
+  double r[1024], y[1024];
+};
+
+void BM_PowRounded(benchmark::State& state) {
+  static const PowOperands ops;
+  unsigned i = 0;
+  for (auto _ : state) {
+    const extended::Bits80 v = extended::pow_rounded(ops.r[i], ops.y[i]);
+    benchmark::DoNotOptimize(v);
+    i = (i + 1) & 1023;
+  }
+}
+BENCHMARK(BM_PowRounded);
+
+#if LDBL_MANT_DIG == 64
+void BM_Powl(benchmark::State& state) {
+  static const PowOperands ops;
+  unsigned i = 0;
+  for (auto _ : state) {
+    const long double v = powl(ops.r[i], ops.y[i]);
+    benchmark::DoNotOptimize(v);
+    i = (i + 1) & 1023;
+  }
+}
+BENCHMARK(BM_Powl);
+#endif
