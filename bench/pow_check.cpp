@@ -8,6 +8,7 @@
 //                          which path decided, exits 1 on a difference;
 //   pow_check tables       prints the tables of src/extended/pow_tables.h.
 #include <chrono>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ using extended::Bits80;
 using extended::pow_detail::Path;
 
 struct Tally {
-  long calls = 0, diff = 0, path[4] = {0, 0, 0, 0};
+  long calls = 0, diff = 0, path[4] = {0, 0, 0, 0}, wider = 0;
 };
 
 template <class Draw>
@@ -36,6 +37,8 @@ Tally run(const char* kind, long n, Draw draw) {
     Path path;
     const Bits80 got = extended::pow_detail::pow_rounded(r, y, &path);
     ++t.path[static_cast<int>(path)];
+    Bits80 b;
+    if (path == Path::kSlow && !extended::pow_detail::pow_slow(std::fabs(r), y, 4, &b)) ++t.wider;
     ++t.calls;
     const Bits80 want = pow_reference::power(r, y);
     if (got != want && ++t.diff <= 10) {
@@ -44,8 +47,8 @@ Tally run(const char* kind, long n, Draw draw) {
     }
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-14s %10ld calls %6ld differences   special %ld, fast %ld, exact %ld, multi-word %ld   (%.0f s)\n",
-              kind, t.calls, t.diff, t.path[0], t.path[1], t.path[2], t.path[3], s);
+  std::printf("%-14s %9ld calls %4ld differences   special %ld, fast %ld, exact %ld, multi-word %ld (wider than 256 bits: %ld)   (%.0f s)\n",
+              kind, t.calls, t.diff, t.path[0], t.path[1], t.path[2], t.path[3], t.wider, s);
   std::fflush(stdout);
   return t;
 }

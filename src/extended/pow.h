@@ -14,7 +14,9 @@
 // Examples:
 //   pow_rounded(2, 0.5)   = {0x3FFF, 0xB504F333F9DE6484}   sqrt(2), rounded up
 //   pow_rounded(4, 0.5)   = {0x4000, 0x8000000000000000}   2, exactly
-//   pow_rounded(10, -1.5) = {0x3FF9, 0x81887B0C8EDDE99C}   0.0316227766...
+//   pow_rounded(10, -1.5) = {0x3FFA, 0x8186E27501D39248}   0.0316227766...
+//   pow_rounded(3, 41)    = {0x403F, 0xFD150E7B3DAFDC32}   3^41 has 65 bits:
+//                            a midpoint, rounded to the even neighbour
 //   pow_rounded(0.5, 16445) = {0x0000, 0x0000000000000001}  2^-16445, the
 //                            smallest subnormal; 0.5^16446 is 0 (a tie)
 //   pow_rounded(2, 16384) = {0x7FFF, 0x8000000000000000}   +infinity
@@ -38,7 +40,8 @@
 //   - a rounding test: if no rounding boundary (the midpoint of two
 //     neighbours in the format) lies within the bound of the approximation,
 //     every value it could stand for rounds to the same result, which is
-//     returned (all but about one call in 2^40);
+//     returned (every one of 10^7 typical calls; a result closer than
+//     about 2^-47 units in the last place to a midpoint fails the test);
 //   - exact results detected: r^y is a rational with few bits only when y
 //     is an integer, or r a power of two, or y = p / 2^k and r a 2^k-th power
 //     (4^0.5, 8^(1/3) is not one: 1/3 is not a double); such a value is
@@ -46,7 +49,8 @@
 //     test can never decide;
 //   - otherwise the same steps again in multi-word fixed point (256 bits,
 //     then 512, 1024, ... until the test decides, which it does since the
-//     value is not a midpoint); none has been seen to need more than 256.
+//     value is not a midpoint); no call has been seen to need more than
+//     256.
 //
 // Cost: about that of the C library's powl on the fast path.
 #ifndef POLE_EXTENDED_POW_H
@@ -71,12 +75,13 @@ Bits80 pow_rounded(double r, double y);
 // alone at a given width.
 namespace pow_detail {
 
+// kSpecial: a special value, or |y| >= 2^69 (out of range unless r = 1).
 enum class Path { kSpecial, kFast, kExact, kSlow };
 Bits80 pow_rounded(double r, double y, Path* path);
 
 // The multi-word evaluation with `words` 64-bit words of fraction (4 or
-// more) for finite r > 0, r != 1, y != 0; false if its rounding test cannot
-// decide at that width.
+// more) for finite r > 0, r != 1, y != 0, |y| < 2^69; false if its
+// rounding test cannot decide at that width.
 bool pow_slow(double r, double y, int words, Bits80* out);
 
 }  // namespace pow_detail
