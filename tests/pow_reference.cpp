@@ -215,7 +215,7 @@ void Cases::next_to_exact(double* r, double* y) {
   switch (rng_() % 4) {
     case 0: {  // 2^q to p / 2^k with q a multiple of 2^k
       const int k = static_cast<int>(rng_() % 6);
-      const int q = (static_cast<int>(rng_() % 200) - 100) << k;
+      const int q = (static_cast<int>(rng_() % 200) - 100) * (1 << k);
       *r = std::ldexp(1, q);
       *y = std::ldexp(static_cast<double>(2 * (rng_() % 200) + 1) - 200, -k);
       break;
