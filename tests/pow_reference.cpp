@@ -156,7 +156,7 @@ std::string tables_source() {
   // [-2^-14, 2^-14): buckets of 2^-21.
   if (!log_table(s, "kLog1", 128, 9, 0, std::ldexp(1, -7), std::ldexp(1, -7))) return "";
   if (!log_table(s, "kLog2", 256, 16, -std::ldexp(1, -7), std::ldexp(1, -14), std::ldexp(1, -14))) return "";
-  if (!log_table(s, "kLog3", 256, 23, -std::ldexp(1, -14), std::ldexp(1, -21), std::ldexp(1, -21.5))) return "";
+  if (!log_table(s, "kLog3", 256, 23, -std::ldexp(1, -14), std::ldexp(1, -21), std::exp2(-21.5))) return "";
   exp_table(s, "kExp1", 7);
   exp_table(s, "kExp2", 14);
   exp_table(s, "kExp3", 21);

@@ -136,10 +136,10 @@ TEST(SoftBuild, SameBytesAsTheX87Build) {
 // x87 build's pow before it took the correctly rounded one) and the
 // correctly rounded power part after some thousands of steps.
 TEST(SoftBuild, FractionalExponentsSameBytes) {
-  const int lines = same_bytes(
+  const int fixture = same_bytes(
       "3\n-0.0044 0.1966 -0.0800\n0 0 -0.080\n-0.1245 0.3731 -0.0769\n-1.456 -0.062 -0.106\n"
       "2.216 0.25 2.5 -1.75 -0.5 -0.75\n100\n0.001\n");
-  EXPECT_EQ(lines, 100002);
+  EXPECT_EQ(fixture, 100002);
   Dialogues gen(2212);
   int steps_lines = 0;
   for (int i = 0; i < 40 && !HasFailure(); ++i) steps_lines += same_bytes(gen.make_fractional(false));
