@@ -108,13 +108,12 @@ U128 sar(U128 a, int n) {
   return {static_cast<u64>(static_cast<std::int64_t>(a.hi) >> n), (a.lo >> n) | (a.hi << (64 - n))};
 }
 
-// (a b) / 2^126 truncated, for a b < 2^254: error below one unit.
+// (a b) / 2^126 truncated, for a b < 2^254, without the product of the low
+// words (below 2^128, 4 units): between 5 units low and exact.
 U128 mulq(U128 a, U128 b) {
-  const U128 ll = mul64(a.lo, b.lo), lh = mul64(a.lo, b.hi);
-  const U128 hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
-  // Words 1, 2, 3 of the 256-bit product.
-  U128 w1 = add({0, ll.hi}, {0, lh.lo});
-  w1 = add(w1, {0, hl.lo});
+  const U128 lh = mul64(a.lo, b.hi), hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
+  // Words 1, 2, 3 of the 256-bit product, less a.lo b.lo.
+  const U128 w1 = add({0, lh.lo}, {0, hl.lo});
   U128 w23 = add(hh, {0, lh.hi});
   w23 = add(w23, {0, hl.hi});
   w23 = add(w23, {0, w1.hi});
@@ -143,6 +142,10 @@ constexpr U128 reciprocal(u64 k) {
 }
 
 constexpr U128 kQOne = {1ull << 62, 0};  // 1 in Q1.126
+// The series' coefficients 1/k in Q1.126, rounded down.
+constexpr U128 kHalf = reciprocal(2), kThird = reciprocal(3), kQuarter = reciprocal(4),
+               kFifth = reciprocal(5), kSixth = reciprocal(6), kOver24 = reciprocal(24),
+               kOver120 = reciprocal(120);
 
 // ---------------------------------------------------------------------
 // The operands taken apart: r = M 2^(e - 52) with M in [2^52, 2^53)
@@ -263,7 +266,7 @@ bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, b
 // Steps 2 to 4: the fast evaluation of |r|^y for finite |r| != 1, y != 0,
 // |y| < 2^40.  False if step 5 cannot decide.
 
-bool pow_fast(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
+bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   using namespace pow_tables;
   // 2. log2 r = e + log2 m with m = M / 2^52 in [1, 2).  Three factors
   // c1, c2, c3 from the tables bring m to 1 + z, |z| < 2^-21.5, exactly:
@@ -282,20 +285,20 @@ bool pow_fast(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
   const U128 d3 = sub(P3, {1ull << 36, 0});
   const U128 Z = {(d3.hi << 26) | (d3.lo >> 38), d3.lo << 26};
   // ln(1 + z) = z (1 + w/2 + w^2/3 + w^3/4 + w^4/5), w = -z; the next
-  // term is below 2^-21.5*6 / 6 < 2^-131.  Five truncated products, each
-  // within a unit of 2^-126, and coefficients rounded down by less than a
-  // unit: within 4 units of 2^-126 in all (the later products scale the
-  // earlier errors by |w| or by 1/ln 2 < 1.5).
+  // term is below 2^-21.5*6 / 6 < 2^-131.  The products' errors in h (5
+  // units of 2^-126 each, the coefficients' below one) are scaled by |z|
+  // in z h, whose own 5 units become 7.3 through 1/ln 2 < 1.45, plus 5
+  // for that product: below 13 units of 2^-126.
   const U128 W = negate(Z);
-  U128 h = reciprocal(5);
-  h = add(reciprocal(4), smulq(W, h));
-  h = add(reciprocal(3), smulq(W, h));
-  h = add(reciprocal(2), smulq(W, h));
+  U128 h = kFifth;
+  h = add(kQuarter, smulq(W, h));
+  h = add(kThird, smulq(W, h));
+  h = add(kHalf, smulq(W, h));
   h = add(kQOne, smulq(W, h));
   const U128 log2_1z = smulq(smulq(Z, h), from(kInvLn2));
   // log2 r = e - log2(c1/2^9) - log2(c2/2^16) - log2(c3/2^23) + log2(1 + z),
   // Q11.116 signed: the three table values within half a unit each, the
-  // series within 4/1024 of a unit and the shift by 10 within one: the
+  // series within 13/1024 of a unit and the shift by 10 within one: the
   // error is below 3 units of 2^-116; 4 is used below.
   U128 LG = {static_cast<u64>(static_cast<std::int64_t>(r.e)) << 52, 0};
   LG = add(LG, from(kLog1_log[i1]));
@@ -336,7 +339,6 @@ bool pow_fast(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
     *out = t_neg ? zero(neg) : infinity(neg);
     return true;
   }
-  const double ay = std::ldexp(static_cast<double>(y.M), y.e - 52);
   const u64 err_t = static_cast<u64>(ay / 4) + 2;  // units of 2^-112
   if (t_neg) T = negate(T);
 
@@ -352,16 +354,17 @@ bool pow_fast(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
   // x = g ln 2 < 2^-21.5; e^x = 1 + x(1 + x(1/2 + x(1/6 + x(1/24 + x/120))))
   // leaves out x^6/720 < 2^-138.
   const U128 x = mulq(G, from(kLn2));
-  U128 e = reciprocal(120);
-  e = add(reciprocal(24), mulq(x, e));
-  e = add(reciprocal(6), mulq(x, e));
-  e = add(reciprocal(2), mulq(x, e));
+  U128 e = kOver120;
+  e = add(kOver24, mulq(x, e));
+  e = add(kSixth, mulq(x, e));
+  e = add(kHalf, mulq(x, e));
   e = add(kQOne, mulq(x, e));
   e = add(kQOne, mulq(x, e));
   // The product of four factors below 2 whose product is below 2: each
-  // table value's half unit moves it by at most one unit, the series'
-  // three units by six, each of the three products truncates by one: 12
-  // units of 2^-126, 64 used.  An error of t moves 2^f by at most
+  // table value's half unit moves it by at most one unit; the series is
+  // within 11 units (5 from x, 5 from the last product, the earlier ones
+  // scaled by x), which moves it by 22; each of the three products adds
+  // 5: 40 units of 2^-126, 64 used.  An error of t moves 2^f by at most
   // 2 ln 2 = 1.39 < 2^14.5 / 2^14 units of 2^-126 per unit of 2^-112.
   U128 A = mulq(from(kExp1[j1]), from(kExp2[j2]));
   A = mulq(A, from(kExp3[j3]));
@@ -736,8 +739,12 @@ Bits80 pow_rounded(double r, double y, Path* path) {
     if (ar == 1) return kOne;
     return (ar < 1) == (y < 0) ? infinity(false) : zero(false);
   }
-  const bool y_int = ay >= 0x1p52 || y == std::floor(y);
-  const bool y_odd = y_int && ay < 0x1p53 && std::fmod(ay, 2) == 1;
+  // y an integer: no bits of its significand below the units; odd: the
+  // units bit set.
+  const int y_exp = static_cast<int>((yb >> 52) & 0x7FF) - 1023;
+  const u64 y_sig = (yb & ((1ull << 52) - 1)) | (1ull << 52);  // y != 0 here
+  const bool y_int = y_exp >= 52 || (y_exp >= 0 && (y_sig << (12 + y_exp)) == 0);
+  const bool y_odd = y_int && y_exp <= 52 && ((y_sig >> (52 - y_exp)) & 1) != 0;
   const bool r_neg = (rb >> 63) != 0;
   if (r == 0) return y < 0 ? infinity(r_neg && y_odd) : zero(r_neg && y_odd);
   if (std::isinf(r)) return y < 0 ? zero(r_neg && y_odd) : infinity(r_neg && y_odd);
@@ -751,7 +758,7 @@ Bits80 pow_rounded(double r, double y, Path* path) {
   // |t| >= 2^16, far out of range.
   if (ay >= 0x1p69) return (ar > 1) == y_neg ? zero(neg) : infinity(neg);
   *path = Path::kFast;
-  if (ay < 0x1p40 && pow_fast(R, y_neg, Y, neg, &out)) return out;
+  if (ay < 0x1p40 && pow_fast(R, y_neg, Y, ay, neg, &out)) return out;
   *path = Path::kExact;
   if (pow_exact(R, y_neg, Y, neg, &out)) return out;
   *path = Path::kSlow;
