@@ -85,20 +85,21 @@ std::string fixed(const mpfr_t v, int scale) {
   return buf;
 }
 
-// One table of the logarithm's reductions: the factors c (an integer of
-// `bits` bits at most, c / 2^shift close to 1 / (1 + centre)) and
-// -log2(c / 2^shift) * 2^116.  Bucket i holds the d (m = 1 + d) in
-// [lo + i w, lo + (i + 1) w); after the reduction m c / 2^shift - 1 must
-// lie in [-bound, bound).
+// One table of the logarithm's reductions: the factors c (c / 2^shift
+// close to 1 / (1 + centre), to nearest, or with `up` at least 1 / (1 + d)
+// for every d of the bucket) and -log2(c / 2^shift) * 2^116.  Bucket i
+// holds the d (m = 1 + d) in [lo + i w, lo + (i + 1) w); after the
+// reduction m c / 2^shift - 1 must lie in [low, high) (checked here).
 bool log_table(std::string& out, const char* name, int n, int shift, double lo, double w,
-               double bound) {
+               bool up, double low, double high) {
   std::string cs = "inline constexpr std::uint32_t " + std::string(name) + "_c[" + std::to_string(n) + "] = {";
   std::string ls = "inline constexpr U128Words " + std::string(name) + "_log[" + std::to_string(n) + "] = {\n";
   mpfr_t v;
   mpfr_init2(v, 400);
   for (int i = 0; i < n; ++i) {
     const double centre = lo + (i + 0.5) * w;  // exact in double
-    const double c = std::nearbyint(std::ldexp(1, shift) / (1 + centre));
+    const double c = up ? std::ceil(std::ldexp(1, shift) / (1 + lo + i * w))
+                        : std::nearbyint(std::ldexp(1, shift) / (1 + centre));
     // The reduced values at the ends of the bucket are the extremes.
     for (double d : {lo + i * w, lo + (i + 1) * w}) {
       mpfr_set_d(v, d, MPFR_RNDN);
@@ -106,8 +107,11 @@ bool log_table(std::string& out, const char* name, int n, int shift, double lo, 
       mpfr_mul_d(v, v, c, MPFR_RNDN);
       mpfr_div_2si(v, v, shift, MPFR_RNDN);
       mpfr_sub_ui(v, v, 1, MPFR_RNDN);
-      const double reduced = mpfr_get_d(v, MPFR_RNDN);
-      if (!(reduced > -bound && reduced < bound)) {
+      const bool start = d == lo + i * w;
+      // The bucket's start is in it, its end is not.
+      const bool ok = start ? mpfr_cmp_d(v, low) >= 0 && mpfr_cmp_d(v, high) < 0
+                            : mpfr_cmp_d(v, low) > 0 && mpfr_cmp_d(v, high) <= 0;
+      if (!ok) {
         mpfr_clear(v);
         return false;
       }
@@ -153,10 +157,12 @@ std::string tables_source() {
   std::string s;
   // Level 1 on m in [1, 2): buckets of 2^-7, factors 2^9 / (1 + centre).
   // Level 2 on d in [-2^-7, 2^-7): buckets of 2^-14; level 3 on
-  // [-2^-14, 2^-14): buckets of 2^-21.
-  if (!log_table(s, "kLog1", 128, 9, 0, std::ldexp(1, -7), std::ldexp(1, -7))) return "";
-  if (!log_table(s, "kLog2", 256, 16, -std::ldexp(1, -7), std::ldexp(1, -14), std::ldexp(1, -14))) return "";
-  if (!log_table(s, "kLog3", 256, 23, -std::ldexp(1, -14), std::ldexp(1, -21), std::exp2(-21.5))) return "";
+  // [-2^-14, 2^-14): buckets of 2^-21, rounded up, so that what is left,
+  // z, lies in [0, 2^-20.6).
+  const double a = std::ldexp(1, -7), b = std::ldexp(1, -14);
+  if (!log_table(s, "kLog1", 128, 9, 0, a, false, -a, a)) return "";
+  if (!log_table(s, "kLog2", 256, 16, -a, b, false, -b, b)) return "";
+  if (!log_table(s, "kLog3", 256, 23, -b, std::ldexp(1, -21), true, 0, std::exp2(-20.6))) return "";
   exp_table(s, "kExp1", 7);
   exp_table(s, "kExp2", 14);
   exp_table(s, "kExp3", 21);

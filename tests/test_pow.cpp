@@ -216,13 +216,14 @@ TEST(PowMpfr, NearTies) {
   EXPECT_GT(slow, 500);
 }
 
-// The multi-word evaluation alone, at its first width and the next, where
-// its test decides.
+// The multi-word evaluation alone, at its first width, the next, and one
+// whose numbers no longer fit on the stack, where its test decides.
 TEST(PowMpfr, SlowPathAlone) {
   pow_reference::Cases cases(5);
-  for (int words : {4, 8}) {
+  for (int words : {4, 8, 32}) {
+    const int n = words == 32 ? 200 : 20000;
     long decided = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < n; ++i) {
       double r, y;
       if (i % 2) {
         cases.typical(&r, &y);
@@ -237,7 +238,7 @@ TEST(PowMpfr, SlowPathAlone) {
       const Bits80 want = pow_reference::power(r, y);
       ASSERT_EQ(hex(got), hex(want)) << words << " words: pow(" << r << ", " << y << ")";
     }
-    EXPECT_GT(decided, 15000) << words;
+    EXPECT_GT(decided, n * 3 / 4) << words;
   }
 }
 

@@ -28,6 +28,14 @@
 #define POLE_POW_INT128 1
 #endif
 
+// The 128-bit helpers are small and called in chains: inlined, they cost
+// what the multiplications cost.
+#if defined(__GNUC__) || defined(__clang__)
+#define POLE_POW_INLINE inline __attribute__((always_inline))
+#else
+#define POLE_POW_INLINE inline
+#endif
+
 namespace extended {
 
 namespace {
@@ -79,7 +87,7 @@ int ctz64(u64 x) {  // x != 0
 #endif
 }
 
-U128 mul64(u64 a, u64 b) {
+POLE_POW_INLINE U128 mul64(u64 a, u64 b) {
 #ifdef POLE_POW_INT128
   const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
   return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
@@ -92,25 +100,20 @@ U128 mul64(u64 a, u64 b) {
 #endif
 }
 
-U128 add(U128 a, U128 b) {
+POLE_POW_INLINE U128 add(U128 a, U128 b) {
   const u64 lo = a.lo + b.lo;
   return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
 }
 
-U128 sub(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
+POLE_POW_INLINE U128 sub(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
 
-U128 negate(U128 a) { return sub({0, 0}, a); }
+POLE_POW_INLINE U128 negate(U128 a) { return sub({0, 0}, a); }
 
-bool negative(U128 a) { return (a.hi & kTop) != 0; }
-
-// Arithmetic shift right by 0 < n < 64.
-U128 sar(U128 a, int n) {
-  return {static_cast<u64>(static_cast<std::int64_t>(a.hi) >> n), (a.lo >> n) | (a.hi << (64 - n))};
-}
+POLE_POW_INLINE bool negative(U128 a) { return (a.hi & kTop) != 0; }
 
 // (a b) / 2^126 truncated, for a b < 2^254, without the product of the low
 // words (below 2^128, 4 units): between 5 units low and exact.
-U128 mulq(U128 a, U128 b) {
+POLE_POW_INLINE U128 mulq(U128 a, U128 b) {
   const U128 lh = mul64(a.lo, b.hi), hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
   // Words 1, 2, 3 of the 256-bit product, less a.lo b.lo.
   const U128 w1 = add({0, lh.lo}, {0, hl.lo});
@@ -118,14 +121,6 @@ U128 mulq(U128 a, U128 b) {
   w23 = add(w23, {0, hl.hi});
   w23 = add(w23, {0, w1.hi});
   return {(w23.hi << 2) | (w23.lo >> 62), (w23.lo << 2) | (w1.lo >> 62)};
-}
-
-// The same for two's complement operands of magnitude below 2^127, the
-// product truncated toward zero.
-U128 smulq(U128 a, U128 b) {
-  const bool na = negative(a), nb = negative(b);
-  const U128 p = mulq(na ? negate(a) : a, nb ? negate(b) : b);
-  return na != nb ? negate(p) : p;
 }
 
 // floor(2^126 / k) for the series' coefficients.
@@ -269,8 +264,9 @@ bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, b
 bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   using namespace pow_tables;
   // 2. log2 r = e + log2 m with m = M / 2^52 in [1, 2).  Three factors
-  // c1, c2, c3 from the tables bring m to 1 + z, |z| < 2^-21.5, exactly:
-  // the products are integers (M c1 < 2^62, then < 2^79, then < 2^103).
+  // c1, c2, c3 from the tables bring m to 1 + z, z in [0, 2^-20.6),
+  // exactly: the products are integers (M c1 < 2^62, then < 2^79, then
+  // < 2^103).
   const int i1 = static_cast<int>((r.M >> 45) & 127);
   const u64 P1 = r.M * kLog1_c[i1];  // m c1 / 2^9 = P1 / 2^61
   // d = m c1 / 2^9 - 1 lies in [-2^-7, 2^-7): bucket (d + 2^-7) / 2^-14.
@@ -281,30 +277,31 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   const int i3 = static_cast<int>((q.hi << 8) | (q.lo >> 56));
   U128 P3 = mul64(P2.lo, kLog3_c[i3]);  // scale 2^100
   P3.hi += P2.hi * kLog3_c[i3];
-  // z in Q1.126 (two's complement), exactly: |P3 - 2^100| < 2^78.5.
+  // z in Q1.126, exactly: P3 - 2^100 < 2^79.4.
   const U128 d3 = sub(P3, {1ull << 36, 0});
   const U128 Z = {(d3.hi << 26) | (d3.lo >> 38), d3.lo << 26};
-  // ln(1 + z) = z (1 + w/2 + w^2/3 + w^3/4 + w^4/5), w = -z; the next
-  // term is below 2^-21.5*6 / 6 < 2^-131.  The products' errors in h (5
-  // units of 2^-126 each, the coefficients' below one) are scaled by |z|
-  // in z h, whose own 5 units become 7.3 through 1/ln 2 < 1.45, plus 5
-  // for that product: below 13 units of 2^-126.
-  const U128 W = negate(Z);
-  U128 h = kFifth;
-  h = add(kQuarter, smulq(W, h));
-  h = add(kThird, smulq(W, h));
-  h = add(kHalf, smulq(W, h));
-  h = add(kQOne, smulq(W, h));
-  const U128 log2_1z = smulq(smulq(Z, h), from(kInvLn2));
+  // ln(1 + z) = z (1 - z/2 + z^2/3 - z^3/4 + z^4/5 - z^5/6), each partial
+  // value positive; the alternating series' next term is below
+  // 2^-20.6*6 / 7 < 2^-126.4, one unit of 2^-126.  The products' errors in
+  // h (5 units each, the coefficients' below one) are scaled by z in z h,
+  // whose own 5 units become 7.3 through 1/ln 2 < 1.45, plus 5 for that
+  // product: below 14 units of 2^-126 with the series' tail.
+  U128 h = kSixth;
+  h = sub(kFifth, mulq(Z, h));
+  h = sub(kQuarter, mulq(Z, h));
+  h = sub(kThird, mulq(Z, h));
+  h = sub(kHalf, mulq(Z, h));
+  h = sub(kQOne, mulq(Z, h));
+  const U128 log2_1z = mulq(mulq(Z, h), from(kInvLn2));
   // log2 r = e - log2(c1/2^9) - log2(c2/2^16) - log2(c3/2^23) + log2(1 + z),
   // Q11.116 signed: the three table values within half a unit each, the
-  // series within 13/1024 of a unit and the shift by 10 within one: the
+  // series within 14/1024 of a unit and the shift by 10 within one: the
   // error is below 3 units of 2^-116; 4 is used below.
   U128 LG = {static_cast<u64>(static_cast<std::int64_t>(r.e)) << 52, 0};
   LG = add(LG, from(kLog1_log[i1]));
   LG = add(LG, from(kLog2_log[i2]));
   LG = add(LG, from(kLog3_log[i3]));
-  LG = add(LG, sar(log2_1z, 10));
+  LG = add(LG, {log2_1z.hi >> 10, (log2_1z.lo >> 10) | (log2_1z.hi << 54)});
 
   // 3. t = y log2 r = (Y LG) 2^(ey - 52 - 116) with 112 fraction bits:
   // T = Y |LG| / 2^(56 - ey), a 192-bit product shifted.  Its error:
@@ -439,11 +436,13 @@ bool pow_exact(Parts r, bool y_neg, Parts y, bool neg, Bits80* out) {
 
 class Wide {
  public:
-  explicit Wide(int words) : n_(words), store_(words <= kLocal ? 0 : kSlots * (2 * words + 2)) {
+  explicit Wide(int words) : n_(words), store_(words <= kLocal ? 0 : kSlots * (words + 1)) {
     base_ = words <= kLocal ? local_ : store_.data();
   }
   int n() const { return n_; }
-  // Numbered scratch numbers of N + 1 words, and one of 2N + 2 words.
+  // Numbered scratch numbers of N + 1 words (0 to 9), and the product's
+  // 2N + 2 words in the last two.  Up to 16 words on the stack, beyond
+  // that (never seen) on the heap.
   u64* num(int i) { return base_ + i * (n_ + 1); }
   u64* product() { return base_ + (kSlots - 2) * (n_ + 1); }
 
@@ -572,7 +571,7 @@ class Wide {
   static constexpr int kLocal = 16;
   int n_;
   std::vector<u64> store_;
-  u64 local_[kSlots * (2 * kLocal + 2)];
+  u64 local_[kSlots * (kLocal + 1)];
   u64* base_;
 };
 

@@ -52,7 +52,8 @@
 //     value is not a midpoint); no call has been seen to need more than
 //     256.
 //
-// Cost: about that of the C library's powl on the fast path.
+// Cost on the fast path: about a third of the x87 powl of the C library
+// with unsigned __int128, about half without (bench_micro).
 #ifndef POLE_EXTENDED_POW_H
 #define POLE_EXTENDED_POW_H
 
