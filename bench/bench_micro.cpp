@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <string>
 
 #include "extended/ext80.h"
+#include "extended/platform.h"
 #include "extended/pow.h"
 #include "format.h"
 #include "pole.h"
@@ -207,7 +207,7 @@ void BM_PowRounded(benchmark::State& state) {
 }
 BENCHMARK(BM_PowRounded);
 
-#if LDBL_MANT_DIG == 64
+#if POLE_X87_LONG_DOUBLE
 void BM_Powl(benchmark::State& state) {
   static const PowOperands ops;
   unsigned i = 0;

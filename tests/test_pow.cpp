@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "extended/platform.h"
 #include "extended/pow.h"
 #include "x87_reference.h"
 #ifdef POLE_HAVE_MPFR
@@ -135,7 +136,7 @@ TEST(Pow, SpecialValues) {
   }
 }
 
-#ifdef POLE_HAVE_X87
+#if POLE_X87_LONG_DOUBLE
 Bits80 powl_bits(double r, double y) {
   volatile long double a = r, b = y;
   const ext80 v = x87_reference::from_native(powl(a, b));

@@ -13,23 +13,18 @@
 // Every truncation and every table value is counted in the bounds below;
 // "unit" is the value of the last bit of the fixed-point number in
 // question.
-#include "pow.h"
+#include "extended/pow.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "pow_tables.h"
+#include "extended/platform.h"
+#include "extended/pow_tables.h"
+#include "extended/u128.h"
 
-// 128-bit products: the compiler's where it has them, else 32-bit pieces.
-// POLE_NO_INT128 forces the pieces, so that they are tested on a compiler
-// that has both.
-#if defined(__SIZEOF_INT128__) && !defined(POLE_NO_INT128)
-#define POLE_POW_INT128 1
-#endif
-
-// The 128-bit helpers are small and called in chains: inlined, they cost
-// what the multiplications cost.
+// The 128-bit helpers of the fast path are small and called in chains:
+// inlined, they cost what their multiplications cost.
 #if defined(__GNUC__) || defined(__clang__)
 #define POLE_POW_INLINE inline __attribute__((always_inline))
 #else
@@ -53,26 +48,15 @@ Bits80 infinity(bool neg) { return {static_cast<std::uint16_t>((neg ? 0x8000 : 0
 Bits80 zero(bool neg) { return {static_cast<std::uint16_t>(neg ? 0x8000 : 0), 0}; }
 
 // ---------------------------------------------------------------------
-// 128-bit words, {hi, lo}, unsigned or two's complement as each use says.
-
-struct U128 {
-  u64 hi, lo;
-};
+// 128-bit words, {hi, lo}: those of the software extended type
+// (u128.h), unsigned or two's complement as each use says.
+using ext80_internal::add;
+using ext80_internal::clz64;
+using ext80_internal::mul64;
+using ext80_internal::sub;
+using ext80_internal::U128;
 
 constexpr U128 from(U128Words w) { return {w.hi, w.lo}; }
-
-int clz64(u64 x) {  // x != 0
-#if defined(__GNUC__) || defined(__clang__)
-  return __builtin_clzll(x);
-#else
-  int n = 0;
-  while (!(x & kTop)) {
-    x <<= 1;
-    ++n;
-  }
-  return n;
-#endif
-}
 
 int ctz64(u64 x) {  // x != 0
 #if defined(__GNUC__) || defined(__clang__)
@@ -86,26 +70,6 @@ int ctz64(u64 x) {  // x != 0
   return n;
 #endif
 }
-
-POLE_POW_INLINE U128 mul64(u64 a, u64 b) {
-#ifdef POLE_POW_INT128
-  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-  return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
-#else
-  const u64 a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
-  const u64 b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const u64 mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
-#endif
-}
-
-POLE_POW_INLINE U128 add(U128 a, U128 b) {
-  const u64 lo = a.lo + b.lo;
-  return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
-}
-
-POLE_POW_INLINE U128 sub(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
 
 POLE_POW_INLINE U128 negate(U128 a) { return sub({0, 0}, a); }
 
@@ -546,7 +510,7 @@ class Wide {
  private:
   // (hi:lo) / d for hi < d.
   static u64 div128(u64 hi, u64 lo, u64 d, u64* rem) {
-#ifdef POLE_POW_INT128
+#if POLE_HAVE_INT128
     const unsigned __int128 v = (static_cast<unsigned __int128>(hi) << 64) | lo;
     *rem = static_cast<u64>(v % d);
     return static_cast<u64>(v / d);
