@@ -36,7 +36,8 @@
 //   - a fast evaluation in 128-bit fixed point: log2 r by three table
 //     reductions and a short series, t = y log2 r, 2^t by three tables and
 //     a short series, with a bound on its error proved step by step (about
-//     2^-110 relative for |y| up to a few hundred);
+//     2^-110 relative for |y| up to 4, 2^-100 for |y| = 10^4; |y| >= 2^40
+//     goes straight to the slower evaluation);
 //   - a rounding test: if no rounding boundary (the midpoint of two
 //     neighbours in the format) lies within the bound of the approximation,
 //     every value it could stand for rounds to the same result, which is
@@ -44,7 +45,7 @@
 //     about 2^-47 units in the last place to a midpoint fails the test);
 //   - exact results detected: r^y is a rational with few bits only when y
 //     is an integer, or r a power of two, or y = p / 2^k and r a 2^k-th power
-//     (4^0.5, 8^(1/3) is not one: 1/3 is not a double); such a value is
+//     (4^0.5 is one; 8^(1/3) is not, 1/3 not being a double); such a value is
 //     computed exactly and rounded once, which settles the midpoints the
 //     test can never decide;
 //   - otherwise the same steps again in multi-word fixed point (256 bits,
