@@ -172,15 +172,11 @@ void BM_Ext80Sqrt(benchmark::State& s) { ext80_op(s, [](ext80 a, ext80) { return
 void BM_Ext80ToDouble(benchmark::State& s) {
   ext80_op(s, [](ext80 a, ext80 b) { return ext80(static_cast<double>(a) + static_cast<double>(b)); });
 }
-void BM_Ext80PowFractional(benchmark::State& s) {
-  ext80_op(s, [](ext80 a, ext80) { return pow(a, ext80(-1.5)); });
-}
 BENCHMARK(BM_Ext80Add);
 BENCHMARK(BM_Ext80Mul);
 BENCHMARK(BM_Ext80Div);
 BENCHMARK(BM_Ext80Sqrt);
 BENCHMARK(BM_Ext80ToDouble);
-BENCHMARK(BM_Ext80PowFractional);
 
 // r^y correctly rounded (extended/pow.h) beside the C library's powl, on
 // the same 1024 operands of the power-law model's kind (r from 10^-3 to

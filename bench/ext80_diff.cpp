@@ -4,13 +4,7 @@
 // included).  Prints the count of differences per operation and the first
 // few differing operands; exits 1 when any differ.
 //
-// Then the power beside the C library's powl, which is not correctly
-// rounded, on POWN draws (default N / 100) of a distance r and an exponent
-// of the power-law model: how often the two differ in the extended format,
-// and how often the difference survives the rounding of a field component
-// r^y * s (s a random double) to double.  These are counted, not failed.
-//
-//   ext80_diff [N] [SEED] [POWN]
+//   ext80_diff [N] [SEED]
 #include <chrono>
 #include <cmath>
 #include <cinttypes>
@@ -84,29 +78,6 @@ int main(int argc, char** argv) {
     total += diff;
   }
 
-  const long long pn = argc > 3 ? std::atoll(argv[3]) : n / 100;
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> lr(-12.0, 12.0), frac(-6.0, 6.0), scale(-50.0, 50.0);
-  for (int kind = 0; kind < 2; ++kind) {
-    long long differ = 0, field = 0;
-    for (long long i = 0; i < pn; ++i) {
-      const double r = std::exp(lr(rng));
-      // Fractional exponents, or integers of magnitude 4 to 8.
-      double y = frac(rng);
-      if (kind == 1) y = static_cast<double>((4 + static_cast<int>(rng() % 5)) * (rng() % 2 ? 1 : -1));
-      const ext80 got = pow(ext80(r), ext80(y));
-      const long double want = powl(static_cast<long double>(r), static_cast<long double>(y));
-      const ext80 w = x87_reference::from_native(want);
-      if (got.se == w.se && got.sig == w.sig) continue;
-      ++differ;
-      const double sc = scale(rng);
-      const double a = static_cast<double>(got * sc), b = static_cast<double>(want * sc);
-      if (a != b) ++field;
-    }
-    std::printf("pow, %s: %lld draws, %lld differ from powl (%.3f%%), %lld survive in the field (%.4f%%)\n",
-                kind == 0 ? "fractional exponents" : "integer exponents 4..8", pn, differ,
-                100.0 * differ / pn, field, 100.0 * field / pn);
-  }
   return total == 0 ? 0 : 1;
 }
 #endif

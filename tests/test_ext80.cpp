@@ -290,7 +290,6 @@ TEST(Ext80, PowSpecialValues) {
   for (double x : v) {
     for (double y : v) {
       const std::string what = "pow(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-      expect_pow(static_cast<double>(pow(ext80(x), ext80(y))), std::pow(x, y), what);
       expect_pow(extended::to_double(extended::power(x, y)), std::pow(x, y),
                  "formula " + what);
     }
@@ -370,22 +369,6 @@ TEST(Ext80, MatchesBoostExtended) {
   }
 }
 
-// The general power against a 50-digit reference: within one unit in the
-// last place of the extended format, for distances and exponents of the
-// kind the power-law model sees.
-TEST(Ext80, PowWithinOneUlp) {
-  std::mt19937_64 rng(31337);
-  std::uniform_real_distribution<double> lr(-12.0, 12.0), ly(-6.0, 6.0);
-  for (int i = 0; i < 5000; ++i) {
-    const double r = std::exp(lr(rng)), y = ly(rng);
-    const ext80 got = pow(ext80(r), ext80(y));
-    const boost_wide want = pow(boost_wide(r), boost_wide(y));
-    ASSERT_TRUE(normal(got));
-    const boost_wide ulp = ldexp(boost_wide(1), (got.se & 0x7FFF) - 16383 - 63);
-    const boost_wide err = abs(to_boost<boost_wide>(got) - want);
-    ASSERT_LE(err, ulp) << "pow(" << r << ", " << y << ") = " << hex(got);
-  }
-}
 #endif
 
 }  // namespace

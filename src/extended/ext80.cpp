@@ -1,6 +1,6 @@
 // The arithmetic of ext80: the conversions, + - * /, sqrt and the
-// comparisons.  The power is in ext80_pow.cpp, the shared parts in
-// ext80_internals.h.
+// comparisons; the shared parts are in ext80_internals.h.  The power of
+// both builds is pow_rounded (pow.h).
 #include "extended/ext80.h"
 
 #include <cmath>

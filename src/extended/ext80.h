@@ -70,11 +70,6 @@ inline ext80 operator-(ext80 a) {
 }
 ext80 sqrt(ext80 a);
 
-// x^y within one unit in the last place for |y| up to about 2^58, with the
-// special values of the C library's pow (pow(x, 0) = 1, pow(1, y) = 1,
-// pow(-8, 1/3) = nan, pow(0, -1) = inf, ...).
-ext80 pow(ext80 x, ext80 y);
-
 // Mixed operations: the arithmetic operand is converted exactly first.
 template <class T>
 using ext80_arith = std::enable_if_t<std::is_arithmetic<T>::value, ext80>;

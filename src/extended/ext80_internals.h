@@ -2,7 +2,7 @@
 // constants, an operand taken apart (unpack), a result put together
 // (make, round_pack) and the special results of the x87 (infinities,
 // zeros, its default not-a-number, the propagation of a nan operand).
-// For the operations themselves (ext80.cpp, ext80_pow.cpp), not for their
+// For the operations themselves (ext80.cpp), not for their
 // users.
 //
 // Example: unpack(ext80(3.0)) is {kFinite, false, 1, 0xC000000000000000}:
