@@ -164,16 +164,35 @@ std::string shown_text(const std::string& typed) {
   return s;
 }
 
+answers::answers(std::istream& in, bool typed, int keyboard, line_editor* editor)
+    : typed_(typed), bytes_(in.rdbuf()), from_(&bytes_), keyboard_(keyboard),
+      editor_(editor) {
+  // A prompt still in the output is written before a read waits.
+  from_.tie(in.tie());
+}
+
+// The first bytes are looked at before the first read, which waits for
+// them as the read would: the prompt is written first.  True, with the
+// answer refused, for UTF-16 input.  The line editor reads the terminal
+// itself, and a terminal sends no byte-order mark: nothing is looked at.
+bool answers::utf16() {
+  if (editor_ != nullptr) return false;
+  if (!bytes_.started() && from_.tie() != nullptr) from_.tie()->flush();
+  if (bytes_.start() != vvod::encoding::utf16) return false;
+  refuse(reason::utf16, std::string());
+  return true;
+}
+
 bool answers::next_line(std::string& s) {
   if (editor_ != nullptr) {
     // The editor shows Ctrl-D as "^D" and leaves the cursor after it.
     ended_mid_line_ = !editor_->read(prompt_, s);
     return !ended_mid_line_;
   }
-  if (!std::getline(in_, s)) return false;
+  if (!std::getline(from_, s)) return false;
   // A line without its line end, Ctrl-D after part of an answer: the next
   // read ends the input with the cursor still after this text.
-  ended_mid_line_ = in_.eof() && !s.empty();
+  ended_mid_line_ = from_.eof() && !s.empty();
   return true;
 }
 
@@ -184,15 +203,42 @@ answers::outcome answers::refuse(reason r, const std::string& text, int at) {
   return outcome::refused;
 }
 
+// Plain extraction; a number (not the menu's whole one: "2,5" there reads
+// 2 and fails the next read, as before) followed directly by a comma and a
+// digit is refused, quoted up to the next blank.  A comma that is no
+// decimal comma is put back for the next read.
 template <typename T>
 answers::outcome answers::piped(T& v) {
-  return (in_ >> v) ? outcome::ok : outcome::ended;
+  using traits = std::char_traits<char>;
+  from_ >> std::ws;
+  bytes_.mark();
+  if (!(from_ >> v)) return outcome::ended;
+  if (std::numeric_limits<T>::is_integer ||
+      !traits::eq_int_type(bytes_.sgetc(), traits::to_int_type(',')))
+    return outcome::ok;
+  bytes_.sbumpc();
+  const auto after = bytes_.sgetc();
+  if (traits::eq_int_type(after, traits::eof()) || !digit(traits::to_char_type(after))) {
+    bytes_.put_back(',');
+    return outcome::ok;
+  }
+  // The rest of the word, as far as the quote shows it.
+  for (std::size_t n = 0; n <= kTextMax; ++n) {
+    const auto c = bytes_.sgetc();
+    if (traits::eq_int_type(c, traits::eof()) || blank(traits::to_char_type(c))) break;
+    bytes_.sbumpc();
+  }
+  const std::string& text = bytes_.since_mark();
+  corrected_ = text;
+  corrected_[corrected_.find(',')] = '.';
+  return refuse(reason::decimal_comma, text);
 }
 
 answers::outcome answers::numbers(double* v, int count) {
+  if (utf16()) return outcome::refused;
   if (!typed_) {
     for (int i = 0; i < count; ++i)
-      if (piped(v[i]) != outcome::ok) return outcome::ended;
+      if (const outcome o = piped(v[i]); o != outcome::ok) return o;
     return outcome::ok;
   }
   ended_mid_line_ = false;
@@ -224,6 +270,7 @@ answers::outcome answers::numbers(double* v, int count) {
 }
 
 answers::outcome answers::whole(int& n) {
+  if (utf16()) return outcome::refused;
   if (!typed_) return piped(n);
   ended_mid_line_ = false;
   for (;;) {

@@ -5,7 +5,15 @@
 // have always had it: leading white space is skipped, a number stops at the
 // first character that cannot continue it ("1,5" reads 1 and leaves ",5"),
 // and the first read that fails or meets the end of input is final
-// (outcome::ended).  Nothing is ever refused.
+// (outcome::ended).  One thing is refused: a number (not the menu's whole
+// one) followed directly by a comma and a digit ("0,5"), a decimal comma
+// that would otherwise be read as the number's integer part, and the run
+// made with it (a step of 0.5 taken as 0) reported as a success;
+// corrected() is then the text with that comma a point.
+//
+// In both kinds of input, a UTF-8 byte-order mark before the first answer
+// is skipped, and input that starts with a UTF-16 one is refused at the
+// first read (reason::utf16) without being read further (see vvod.h).
 //
 // Typed input is read a line at a time, and a line holds the answer and
 // nothing else.  Each blank-separated word of it must be one whole number,
@@ -31,13 +39,16 @@
 //   answers in(std::cin, true);     // typed: "0,1\n"      -> refused, decimal_comma, "0.1"
 //   double v[3];                    //        "1 2\n3\n"   -> ok, {1, 2, 3}
 //   in.numbers(v, 3);               //        "1 2 3 4\n"  -> refused, extra, "4"
-//                                   // piped: "0,1\n"      -> ok, 0 (",1" left)
+//                                   // piped: "0,1\n"      -> refused, decimal_comma, "0.1"
+//                                   //        "1, 2"       -> ok, 1 (", 2" left)
 #ifndef POLE_ANSWERS_H
 #define POLE_ANSWERS_H
 
 #include <cstddef>
 #include <istream>
 #include <string>
+
+#include "vvod.h"
 
 class line_editor;
 
@@ -53,14 +64,14 @@ class answers {
     fraction,       // a menu choice "2.5" or "2,5"
     extra,          // text after the numbers asked for
     not_yes_no,     // a question of yes or no answered otherwise
+    utf16,          // the input is UTF-16 text
   };
 
   // keyboard: the descriptor of the terminal the typed answers come from,
   // for dropping what was typed ahead of a refused answer; -1 when there is
   // none (a test's string stream).  editor: line editing and history, or
   // nullptr.
-  answers(std::istream& in, bool typed, int keyboard = -1, line_editor* editor = nullptr)
-      : in_(in), typed_(typed), keyboard_(keyboard), editor_(editor) {}
+  answers(std::istream& in, bool typed, int keyboard = -1, line_editor* editor = nullptr);
 
   // True when the answers come from a terminal.
   bool typed() const { return typed_; }
@@ -97,11 +108,13 @@ class answers {
  private:
   template <typename T>
   outcome piped(T& v);
+  bool utf16();
   bool next_line(std::string& s);
   outcome refuse(reason r, const std::string& text, int at = 0);
 
-  std::istream& in_;
   const bool typed_;
+  vvod bytes_;         // the input's bytes, read through this
+  std::istream from_;  // over bytes_
   const int keyboard_;
   line_editor* const editor_;
   const char* prompt_ = "";

@@ -203,6 +203,8 @@ class dialog {
       if (o == answers::outcome::ok) return true;
       if (o == answers::outcome::ended) return failed(what);
       refused(k);
+      // Piped, the refusal is the one message and the dialogue stops.
+      if (!in_.typed() || in_.why() == answers::reason::utf16) return false;
     }
   }
 
@@ -241,11 +243,15 @@ class dialog {
   // ahead of it is dropped.
   void refused(kind k) {
     out_.flush();
+    if (in_.why() == answers::reason::utf16) {
+      tekst::line(err_, tekst::kodirovka_utf16);
+      return;
+    }
     const tekst::place typed = tekst::raw("typed", in_.typed_text());
     const tekst::place fixed = tekst::raw("fixed", in_.corrected());
     const answers::reason why = in_.why();
     const bool proposal = why == answers::reason::decimal_comma || why == answers::reason::separators;
-    if (proposal && k == kind::number && in_range_ != nullptr) {
+    if (proposal && k == kind::number && in_range_ != nullptr && in_.typed()) {
       // The proposal is read as the answer would be; a value the prompt
       // refuses is not proposed, its reason is given instead.
       std::istringstream p(in_.corrected());
@@ -314,7 +320,7 @@ class dialog {
     if (in_.typed() && had_result_) tekst::line(err_, tekst::fail_sokhranen, {tekst::raw("file", kZapis)});
   }
 
-  int menu();
+  bool menu(int& n);
   bool time_and_step();
   int fits();
   bool begin();
@@ -375,7 +381,8 @@ int dialog::run() {
   // the number reading do not depend on the C locale either way.
   std::setlocale(LC_ALL, "RUS");
 
-  const int n = menu();
+  int n = 0;
+  if (!menu(n)) return 1;
   if (n == 1) return odnorodnoe();
   if (n == 2) return standartnoe();
   if (n == 3) return proizvolnoe();
@@ -387,22 +394,28 @@ int dialog::run() {
 // The menu until the choice is 3 or less.  An answer that is not a number,
 // too large, or missing ends the program like choice 0 (instead of showing
 // the menu for ever); at a terminal only the end of input does, and any
-// other unreadable answer brings a hint and the menu again.
-int dialog::menu() {
-  int n = 0;
+// other unreadable answer brings a hint and the menu again.  False, after
+// the message, for input in UTF-16, which no answer could be read from.
+bool dialog::menu(int& n) {
   for (;;) {
     prompt(tekst::menu);
     const answers::outcome o = in_.whole(n);
     if (o == answers::outcome::ended) {
       if (in_.ended_mid_line()) err_ << '\n';
-      return 0;
+      n = 0;
+      return true;
     }
     if (o == answers::outcome::refused) {
+      if (in_.why() == answers::reason::utf16) {
+        out_.flush();
+        tekst::line(err_, tekst::kodirovka_utf16);
+        return false;
+      }
       const bool extra = in_.why() == answers::reason::extra;
       hint(extra ? tekst::lishnee_punkt : tekst::ne_punkt, {tekst::raw("typed", in_.typed_text())});
       continue;
     }
-    if (n <= 3) return n;
+    if (n <= 3) return true;
   }
 }
 

@@ -41,6 +41,9 @@ const char* const oshibka_sozdaniya =
     "Ошибка: не удалось создать или очистить файл «{file}»: {reason}";
 const char* const oshibka_zapisi = "Ошибка записи в файл «{file}»: {reason}. Расчёт остановлен.";
 const char* const oshibka_vyvoda = "Ошибка записи в стандартный вывод: {reason}.";
+const char* const kodirovka_utf16 =
+    "Ошибка: ответы записаны в кодировке UTF-16; сохраните их в кодировке ANSI или UTF-8, "
+    "расчёт не выполнен.";
 
 const char* const ne_prochitan_vektor =
     "Не удалось прочитать «{typed}»: введите три числа через пробел "

@@ -53,6 +53,8 @@ extern const char* const oshibka_chteniya;
 extern const char* const oshibka_sozdaniya;
 extern const char* const oshibka_zapisi;
 extern const char* const oshibka_vyvoda;
+// Answers in UTF-16 (a file saved so by a Windows tool): nothing is read.
+extern const char* const kodirovka_utf16;
 
 // Hints at a terminal, the typed text in {typed}: an answer that is not a
 // number, or a number too large, for a vector, a single number and the six

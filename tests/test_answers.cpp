@@ -229,8 +229,9 @@ TEST(TypedAnswers, MenuChoice) {
 }
 
 TEST(PipedAnswers, PlainExtraction) {
-  // The comma ends the number; the menu's 2.5 reads 2 and leaves .5.
-  std::istringstream in("2.5 0,1 7\n");
+  // A comma with no digit after it ends the number; the menu's 2.5 reads 2
+  // and leaves .5.
+  std::istringstream in("2.5 0, 7\n");
   answers a(in, false);
   int n = 0;
   double v[2] = {};
@@ -239,13 +240,121 @@ TEST(PipedAnswers, PlainExtraction) {
   ASSERT_EQ(a.numbers(v, 2), outcome::ok);
   EXPECT_EQ(v[0], 0.5);
   EXPECT_EQ(v[1], 0.0);
-  // ",1" cannot be read, and nothing after it is read either.
+  // "," cannot be read, and nothing after it is read either.
   EXPECT_EQ(a.numbers(v, 1), outcome::ended);
   EXPECT_EQ(a.numbers(v, 1), outcome::ended);
   std::istringstream words("abc\n1\n");
   answers b(words, false);
   EXPECT_EQ(b.whole(n), outcome::ended);
   EXPECT_EQ(b.whole(n), outcome::ended);
+}
+
+TEST(PipedAnswers, DecimalCommaTable) {
+  // Piped, a number followed directly by a comma and a digit is refused and
+  // quoted up to the next blank; any other comma is left for the next read,
+  // which it fails.  values: what the reads before the outcome gave.
+  struct Case {
+    const char* input;
+    int count;
+    outcome result;
+    std::vector<double> values;  // when ok
+    const char* text;            // when refused
+  };
+  const Case cases[] = {
+      {"0,5\n", 1, outcome::refused, {}, "0,5"},
+      {"0,5", 1, outcome::refused, {}, "0,5"},  // at the end of the input
+      {"1 2 3,25\n", 3, outcome::refused, {}, "3,25"},
+      {"1 -0,25e3 0\n", 3, outcome::refused, {}, "-0,25e3"},
+      {"+007,5;x 1\n", 1, outcome::refused, {}, "+007,5;x"},  // as written
+      {"1,5\t2\n", 1, outcome::refused, {}, "1,5"},
+      {"1,2,3\n", 1, outcome::refused, {}, "1,2,3"},
+      {"1,23456789012345678901234567890123456789012345\n", 1, outcome::refused, {},
+       "1,23456789012345678901234567890123456789..."},
+      {"1, 2\n", 1, outcome::ok, {1}, ""},
+      {"1,\n", 1, outcome::ok, {1}, ""},
+      {"1,", 1, outcome::ok, {1}, ""},
+      {"1,x\n", 1, outcome::ok, {1}, ""},
+      {"1 ,5\n", 1, outcome::ok, {1}, ""},
+      {"1e,5\n", 1, outcome::ended, {}, ""},  // no number before the comma
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::istringstream in(c.input);
+    answers a(in, false);
+    double v[3] = {};
+    ASSERT_EQ(a.numbers(v, c.count), c.result);
+    if (c.result == outcome::ok) {
+      EXPECT_EQ(std::vector<double>(v, v + c.count), c.values);
+      // The comma is still there: the next read fails on it.
+      EXPECT_EQ(a.numbers(v, 1), outcome::ended);
+    }
+    if (c.result == outcome::refused) {
+      EXPECT_EQ(a.why(), reason::decimal_comma);
+      EXPECT_EQ(a.typed_text(), c.text);
+    }
+  }
+  // The menu's whole number is read as before: "2,5" reads 2, and ",5" is
+  // left for the next read.
+  std::istringstream in("2,5\n");
+  answers a(in, false);
+  int n = 0;
+  double v = 0;
+  ASSERT_EQ(a.whole(n), outcome::ok);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(a.numbers(&v, 1), outcome::ended);
+}
+
+TEST(Answers, ByteOrderMarks) {
+  // The first bytes of the input, piped and typed alike: a UTF-8 mark is
+  // skipped, a UTF-16 one refused, the start of a mark that does not go on
+  // read as it is (piped, a menu answer that is no number ends the input;
+  // typed, it is refused), and a mark anywhere else is no mark.
+  struct Case {
+    std::string input;
+    outcome piped, typed;
+    int value;           // when ok
+    const char* quoted;  // typed, when refused as no number
+  };
+  const outcome ok = outcome::ok, ended = outcome::ended, refused = outcome::refused;
+  const Case cases[] = {
+      {"\xEF\xBB\xBF" "2\n", ok, ok, 2, ""},
+      {"\xEF\xBB\xBF" "  \n 3", ok, ok, 3, ""},
+      {"\xEF\xBB\xBF", ended, ended, 0, ""},
+      {std::string("\xFF\xFE" "1\0\n\0", 6), refused, refused, 0, ""},
+      {std::string("\xFE\xFF\0" "1\0\n", 6), refused, refused, 0, ""},
+      {"\xFF\xFE", refused, refused, 0, ""},
+      {"\xEF\xBB" "1\n", ended, refused, 0, "\xEF\xBB" "1"},
+      {"\xEF" "1\n", ended, refused, 0, "\xEF" "1"},
+      {"\xFF" "1\n", ended, refused, 0, "\xFF" "1"},
+      {"\xFE\xFE", ended, refused, 0, "\xFE\xFE"},
+      {"\xFE", ended, refused, 0, "\xFE"},
+      {" \xEF\xBB\xBF" "1\n", ended, refused, 0, "\xEF\xBB\xBF" "1"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "1\n", ended, refused, 0, "\xEF\xBB\xBF" "1"},
+      {"1\n", ok, ok, 1, ""},
+  };
+  for (const bool typed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE((typed ? "typed: " : "piped: ") + c.input);
+      std::istringstream in(c.input);
+      answers a(in, typed);
+      int n = 0;
+      const outcome want = typed ? c.typed : c.piped;
+      ASSERT_EQ(a.whole(n), want);
+      if (want == ok) {
+        EXPECT_EQ(n, c.value);
+      }
+      if (c.piped == refused) {
+        EXPECT_EQ(a.why(), reason::utf16);
+        // Nothing more is read from such input.
+        EXPECT_EQ(a.whole(n), refused);
+        EXPECT_EQ(a.why(), reason::utf16);
+      } else if (want == refused) {
+        // The bytes of the start of a mark are the typed text.
+        EXPECT_EQ(a.why(), reason::not_a_number);
+        EXPECT_EQ(a.typed_text(), c.quoted);
+      }
+    }
+  }
 }
 
 TEST(TypedAnswers, SameNumbersAsPiped) {

@@ -113,7 +113,7 @@ TEST_F(Dialogue, UnreadableInputStopsTheUniformDialogue) {
       {"1\n", kVelocity, text("what_velocity")},
       {"1\n1 0 abc\n", kVelocity, text("what_velocity")},
       {"1\n1 0 0\n0 0\n", v + kMagnetic, text("what_magnetic")},
-      {"1\n1 0 0\n0 0 1\n0,5 0 0\n", vb + kElectric, text("what_electric")},
+      {"1\n1 0 0\n0 0 1\n0, 5 0 0\n", vb + kElectric, text("what_electric")},
       {"1\n1 0 0\n0 0 1\n0 0 0\n1e400 0 0\n", vbe + kPosition, text("what_position")},
       {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\nten\n", vbep + kTime, text("what_time")},
       {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n", vbep + kTime + kStep, text("what_step")},
@@ -124,6 +124,60 @@ TEST_F(Dialogue, UnreadableInputStopsTheUniformDialogue) {
     EXPECT_EQ(r.out, kMenu + c.out) << c.input;
     EXPECT_EQ(r.err, read_failure(c.what)) << c.input;
     EXPECT_EQ(zapis(), "") << c.input;
+  }
+}
+
+TEST_F(Dialogue, AnswerFilesFromWindowsTools) {
+  // What Windows editors and shells write: a UTF-8 byte-order mark (Notepad)
+  // is skipped; UTF-16 (PowerShell 5.1's `>`) is refused with one message;
+  // a decimal comma is refused with its message, wherever it stands, and
+  // nothing is computed.
+  const std::string answers = "1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n";
+  const std::string vbe = kVelocity + "(1;0;0)\n" + kMagnetic + "(0;0;1)\n" + kElectric +
+                          "(0;0;0)\n" + kPosition;
+  const std::string vbep = vbe + "(0;0;0)\n";
+  auto utf16le = [](const std::string& ascii) {
+    std::string s = "\xFF\xFE";
+    for (char c : ascii) s += std::string{c, '\0'};
+    return s;
+  };
+  auto utf16be = [](const std::string& ascii) {
+    std::string s = "\xFE\xFF";
+    for (char c : ascii) s += std::string{'\0', c};
+    return s;
+  };
+  struct Case {
+    std::string input;
+    int status;
+    std::string out, err, zapis;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF" + answers, 0, kMenu + kUniformOut, "", kUniformZapis},
+      {"\xEF\xBB\xBF" "1\r\n1 0 0\r\n0 0 1\r\n0 0 0\r\n0 0 0\r\n1\r\n1\r\n", 0,
+       kMenu + kUniformOut, "", kUniformZapis},
+      {utf16le(answers), 1, kMenu, text("utf16"), ""},
+      {utf16be(answers), 1, kMenu, text("utf16"), ""},
+      // The step of 0.5 in the last answer, which was once a step of 0.
+      {"1\n1 0 0\n0 0 1\n0 0 0\n1 2 3\n1\n0,5\n", 1, kMenu + vbe + "(1;2;3)\n" + kTime + kStep,
+       decimal_comma_message("0.5", "0,5"), ""},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n1 2 3\n1\n0,5", 1, kMenu + vbe + "(1;2;3)\n" + kTime + kStep,
+       decimal_comma_message("0.5", "0,5"), ""},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n2,5\n1\n", 1, kMenu + vbep + kTime,
+       decimal_comma_message("2.5", "2,5"), ""},
+      {"1\n1 0 -0,05\n0 0 1\n0 0 0\n0 0 0\n1\n1\n", 1, kMenu + kVelocity,
+       decimal_comma_message("-0.05", "-0,05"), ""},
+      {"\xEF\xBB\xBF" "3\n1 0 0\n0 0 0\n0 0 5\n0 0 0\n-2 -2 -2 -2 -2 -2,5\n0\n1\n", 1,
+       kMenu + kPosition + "(1;0;0)\n" + kElectricPoint + "(0;0;0)\n" + kMagneticPoint +
+           "(0;0;5)\n" + kVelocity + "(0;0;0)\n" + kExponents,
+       decimal_comma_message("-2.5", "-2,5"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    RunResult r = run(c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(zapis(), c.zapis);
   }
 }
 

@@ -66,9 +66,9 @@ class Hostile : public testing::Test {
 
 TEST_F(Hostile, BadAnswerAtEveryPrompt) {
   // Each token fails the read it lands in: a word, a comma as decimal
-  // separator (the 1 is read, the comma stops the next coordinate), a number
-  // too large for a double, a lone sign or point, a special name that stream
-  // extraction does not take, and the end of input.
+  // separator (refused with its own message), a number too large for a
+  // double, a lone sign or point, a special name that stream extraction
+  // does not take, and the end of input.
   const char* const bad[] = {"abc", "1,5", "1e400", "-1e400", "-", "+", ".", "e5",
                              "inf", "nan", "--1", "", "\x01\xff"};
   int cases = 0;
@@ -76,10 +76,7 @@ TEST_F(Hostile, BadAnswerAtEveryPrompt) {
     const std::vector<Read> reads = dialogue(model);
     for (std::size_t i = 0; i < reads.size(); ++i) {
       for (const char* token : bad) {
-        const bool scalar = reads[i].echo.empty() && reads[i].what != text("what_exponents");
-        // A scalar takes "1,5" as 1 and fails at the next read instead;
-        // that case has a test of its own.
-        if (scalar && std::string(token) == "1,5") continue;
+        const bool comma = std::string(token) == "1,5";
         std::string input = std::to_string(model) + "\n";
         std::string out = kMenu;
         for (std::size_t j = 0; j < i; ++j) {
@@ -94,7 +91,7 @@ TEST_F(Hostile, BadAnswerAtEveryPrompt) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.out, out);
-        EXPECT_EQ(r.err, read_failure(reads[i].what));
+        EXPECT_EQ(r.err, comma ? decimal_comma_message("1.5", "1,5") : read_failure(reads[i].what));
         EXPECT_EQ(zapis(), "");
         ++cases;
       }
@@ -104,17 +101,25 @@ TEST_F(Hostile, BadAnswerAtEveryPrompt) {
 }
 
 TEST_F(Hostile, CommaInAScalar) {
-  // "1,5" as the time reads 1; the comma then fails the step.
+  // "1,5" as the time is refused, and the step is not asked for.
   RunResult r = run("1\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n1,5\n1\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, read_failure(text("what_step")));
+  EXPECT_EQ(r.out.substr(r.out.size() - kTime.size()), kTime);
+  EXPECT_EQ(r.err, decimal_comma_message("1.5", "1,5"));
   EXPECT_EQ(zapis(), "");
-  // As the last answer, "0,5" is a step of 0: the run has no step, and the
-  // rest of the line is never read.
+  // As the last answer, "0,5" would be a step of 0 and a run with no step
+  // reported as a success: it is refused too.
   RunResult r2 = run("1\n0 0 0\n0 0 0\n0 0 0\n1 2 3\n1\n0,5\n");
-  EXPECT_EQ(r2.status, 0);
-  EXPECT_EQ(r2.out.substr(r2.out.size() - 12), "-2147483648\n");
-  EXPECT_EQ(zapis(), line("1", "2", "3"));
+  EXPECT_EQ(r2.status, 1);
+  EXPECT_EQ(r2.out.substr(r2.out.size() - kStep.size()), kStep);
+  EXPECT_EQ(r2.err, decimal_comma_message("0.5", "0,5"));
+  EXPECT_EQ(zapis(), "");
+  // A comma with a blank after it is no decimal comma: the 1 is the time,
+  // and the comma fails the step, as before.
+  RunResult r3 = run("1\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n1, 5\n1\n");
+  EXPECT_EQ(r3.status, 1);
+  EXPECT_EQ(r3.err, read_failure(text("what_step")));
+  EXPECT_EQ(zapis(), "");
 }
 
 TEST_F(Hostile, EndOfInputInsideThePositionLoops) {
@@ -139,8 +144,10 @@ TEST_F(Hostile, EndOfInputInsideThePositionLoops) {
 }
 
 TEST_F(Hostile, MenuThatCannotBeRead) {
+  // Bytes that are no number, the first ones the start of a byte-order
+  // mark that does not go on.
   for (const char* input : {"99999999999\n", "-99999999999\n", "4\n99999999999\n",
-                            "\xff\xfe", "5\n5\n5\n"}) {
+                            "\xff\xfd", "\xfe", "\xef\xbb", "\xef\xbb" "1\n", "5\n5\n5\n"}) {
     RunResult r = run(input);
     EXPECT_EQ(r.status, 0) << input;
     EXPECT_EQ(r.err, "") << input;

@@ -91,6 +91,11 @@ inline std::string write_failure(const std::string& reason) {
   return fill(text("write_failure"), {{"file", "Zapis.txt"}, {"reason", reason}});
 }
 
+// A decimal comma, piped or typed: the number as typed and with a point.
+inline std::string decimal_comma_message(const std::string& point, const std::string& typed) {
+  return fill(text("comma"), {{"fixed", point}, {"typed", typed}});
+}
+
 // One trajectory line: X, then Y and Z right-aligned in 20 columns.
 inline std::string line(const std::string& x, const std::string& y, const std::string& z) {
   return x + std::string(20 - y.size(), ' ') + y + std::string(20 - z.size(), ' ') + z + "\n";
