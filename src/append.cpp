@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -23,9 +25,33 @@ std::atomic<long long> appended{0};
 
 // The few file calls of the trajectory writer, per platform.
 #ifdef _WIN32
-// Text mode turns each '\n' into the platform's "\r\n".
+// How long an append waits for a reader that holds the file without
+// letting others write (a spreadsheet program opening it, a backup or
+// virus scanner reading it), and the longest sleep between two tries.
+constexpr ULONGLONG kLockWaitMs = 10000;
+constexpr DWORD kLockSleepMaxMs = 50;
+
+// Text mode turns each '\n' into the platform's "\r\n".  While another
+// process holds the file with a share mode that excludes writing, opening
+// it fails with a sharing violation (errno EACCES): the open is tried again
+// after sleeps of 1, 2, 4, ... up to 50 ms, for up to 10 s, and then fails
+// as any other open does.
 int open_append(const char* name) {
-  return _open(name, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT, _S_IREAD | _S_IWRITE);
+  const ULONGLONG first = GetTickCount64();
+  DWORD sleep_ms = 1;
+  for (;;) {
+    const int fd =
+        _open(name, _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) return fd;
+    const DWORD why = GetLastError();
+    if (why != ERROR_SHARING_VIOLATION && why != ERROR_LOCK_VIOLATION) return fd;
+    if (GetTickCount64() - first >= kLockWaitMs) {
+      errno = EACCES;
+      return -1;
+    }
+    Sleep(sleep_ms);
+    sleep_ms = sleep_ms * 2 < kLockSleepMaxMs ? sleep_ms * 2 : kLockSleepMaxMs;
+  }
 }
 long long sys_write(int fd, const char* p, std::size_t n) {
   return _write(fd, p, static_cast<unsigned>(n));

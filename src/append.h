@@ -36,7 +36,9 @@ struct file_calls {
   bool writes_tear;
 };
 
-// The calls of the system the program runs on.
+// The calls of the system the program runs on.  On Windows the open waits
+// up to 10 s for a process that holds the file without letting others
+// write (a sharing violation), trying again after short sleeps.
 const file_calls& system_file_calls();
 
 // Appends n bytes; 0 or an error number.
