@@ -1,0 +1,62 @@
+# The Windows release archive: `cpack -G ZIP` in a Windows build folder
+# (the windows preset) writes pole-VERSION-win64.zip, one folder holding
+#   pole.exe              the program, linked statically
+#   README.txt            the README, UTF-8 with a byte-order mark and CRLF,
+#                         which every Notepad opens right
+#   README-windows.txt    how to start it there (packaging/README-windows.txt)
+#   examples/*.txt        the example dialogues, with CRLF as a Windows
+#                         editor writes them; examples/README.txt
+#   pole-viewer.html      the viewer page with no data, when the build makes
+#                         it: the file named by POLE_VIEWER_PAGE
+# The texts are made at configure time in windows-package/ of the build
+# folder, and made again when their sources change.
+
+set(POLE_WIN_STAGE ${PROJECT_BINARY_DIR}/windows-package)
+string(ASCII 239 187 191 POLE_UTF8_BOM)
+
+# pole_windows_text(SOURCE DEST [BOM]): SOURCE (LF or CRLF) as DEST with
+# CRLF line ends, with a UTF-8 byte-order mark in front when BOM is given.
+function(pole_windows_text source dest)
+  cmake_parse_arguments(ARG "BOM" "" "" ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  if(ARG_BOM)
+    set(text "${POLE_UTF8_BOM}${text}")
+  endif()
+  file(WRITE ${dest} "${text}")
+endfunction()
+
+file(REMOVE_RECURSE ${POLE_WIN_STAGE})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
+               ${POLE_WIN_STAGE}/README-windows.lf @ONLY)
+pole_windows_text(${POLE_WIN_STAGE}/README-windows.lf ${POLE_WIN_STAGE}/README-windows.txt BOM)
+pole_windows_text(${PROJECT_SOURCE_DIR}/README.md ${POLE_WIN_STAGE}/README.txt BOM)
+pole_windows_text(${PROJECT_SOURCE_DIR}/examples/README.md ${POLE_WIN_STAGE}/examples/README.txt BOM)
+file(GLOB POLE_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+foreach(example IN LISTS POLE_EXAMPLES)
+  get_filename_component(name ${example} NAME)
+  pole_windows_text(${example} ${POLE_WIN_STAGE}/examples/${name})
+endforeach()
+
+install(TARGETS pole RUNTIME DESTINATION .)
+install(FILES ${POLE_WIN_STAGE}/README.txt ${POLE_WIN_STAGE}/README-windows.txt DESTINATION .)
+install(DIRECTORY ${POLE_WIN_STAGE}/examples/ DESTINATION examples)
+
+# The viewer page, when the build makes one: looked at once the whole
+# project is configured, whichever folder sets POLE_VIEWER_PAGE (a cache
+# or top-level variable).
+function(pole_windows_viewer_page)
+  if(POLE_VIEWER_PAGE)
+    install(FILES ${POLE_VIEWER_PAGE} DESTINATION .)
+    message(STATUS "The Windows archive holds ${POLE_VIEWER_PAGE}")
+  else()
+    message(STATUS "No viewer page (POLE_VIEWER_PAGE): the Windows archive holds none")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL pole_windows_viewer_page)
+
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_PACKAGE_FILE_NAME pole-${PROJECT_VERSION}-win64)
+set(CPACK_GENERATOR ZIP)
