@@ -178,6 +178,40 @@ extern "C" void on_stop_signal(int sig) {
   }
   end_by(sig);
 }
+#else
+// Ctrl-C, Ctrl-Break and closing the console window call the control
+// handler in a thread of its own, while the program goes on.  The two
+// flags make a handshake: the handler sets stopping and then waits while
+// in_append is set; an append sets in_append and then looks at stopping,
+// and when it is set, it clears in_append and waits for the end instead of
+// opening the file.  Both are sequentially consistent, so one of the two
+// always sees the other's flag: no append starts once the handler waits,
+// and the handler never ends the program in the middle of one.
+std::atomic<bool> in_append{false};
+std::atomic<bool> stopping{false};
+void (*g_before_stop)() = nullptr;
+
+BOOL WINAPI on_console_stop(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      break;
+    default:
+      return FALSE;
+  }
+  stopping = true;
+  while (in_append) Sleep(1);
+  if (g_before_stop != nullptr) g_before_stop();
+  // The status Windows gives a program that Ctrl-C ends, as the default
+  // handler would have; but at once, without the runtime's clean-up at
+  // exit, which would wait for a lock on a stream that the stopped main
+  // thread may hold (the status line being drawn) and never end.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return TRUE;
+}
 #endif
 
 }  // namespace
@@ -209,6 +243,13 @@ int append_line(const char* name, const char* line, std::size_t n, const file_ca
 #ifndef _WIN32
   in_append = 1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
+#else
+  in_append = true;
+  if (stopping) {
+    // The control handler ends the program; the file stays as it is.
+    in_append = false;
+    for (;;) Sleep(INFINITE);
+  }
 #endif
   int err = 0;
   const int fd = calls.open_append(name);
@@ -224,12 +265,18 @@ int append_line(const char* name, const char* line, std::size_t n, const file_ca
   in_append = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   if (stop_signal != 0) end_by(stop_signal);
+#else
+  in_append = false;
 #endif
   return err;
 }
 
-void finish_appends_before_stop_signals() {
-#ifndef _WIN32
+void finish_appends_before_stop_signals(void (*before_stop)()) {
+#ifdef _WIN32
+  g_before_stop = before_stop;
+  SetConsoleCtrlHandler(on_console_stop, TRUE);
+#else
+  (void)before_stop;
   struct sigaction act = {};
   act.sa_handler = on_stop_signal;
   sigemptyset(&act.sa_mask);

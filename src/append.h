@@ -53,8 +53,13 @@ int write_error(int err);
 // Makes a stop signal (SIGINT from Ctrl-C, SIGTERM, SIGHUP, SIGQUIT,
 // SIGXCPU) wait for an append under way to finish before it ends the
 // program the way it would have anyway, so that a stopped run leaves only
-// whole lines.  Signals that are ignored stay ignored.  Nothing on Windows.
-void finish_appends_before_stop_signals();
+// whole lines.  Signals that are ignored stay ignored.
+// On Windows a console control handler does the same for Ctrl-C,
+// Ctrl-Break and the closing of the console: it waits for the append, no
+// other append starts, before_stop (when given) runs in the handler's
+// thread, and the program ends with STATUS_CONTROL_C_EXIT (0xC000013A),
+// the status Ctrl-C gives any console program there.
+void finish_appends_before_stop_signals(void (*before_stop)() = nullptr);
 
 // The lines appended since the last call of count_appends_from_zero(): the
 // whole lines a run has put in the file.

@@ -97,6 +97,41 @@ std::string to_cp1251(const char* utf8) {
   return out;
 }
 
+#ifdef _WIN32
+bool konsol_own_window() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode;
+  if (in == nullptr || in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) return false;
+  DWORD ids[2];
+  return GetConsoleProcessList(ids, 2) == 1;
+}
+
+void konsol_wait_enter() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  wchar_t buf[64];
+  DWORD got = 0;
+  // Line input: a read returns once Enter is pressed, the line end last.
+  while (ReadConsoleW(in, buf, 64, &got, nullptr) && got > 0)
+    if (buf[got - 1] == L'\n' || buf[got - 1] == L'\r') return;
+}
+
+void konsol_erase_line() {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (err == nullptr || err == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(err, &info) ||
+      info.dwCursorPosition.X == 0)
+    return;
+  COORD start = {0, info.dwCursorPosition.Y};
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(err, L' ', static_cast<DWORD>(info.dwSize.X), start, &done);
+  SetConsoleCursorPosition(err, start);
+}
+#else
+bool konsol_own_window() { return false; }
+void konsol_wait_enter() {}
+void konsol_erase_line() {}
+#endif
+
 void konsol_write(std::ostream& out, const char* utf8) {
 #ifdef _WIN32
   if (HANDLE h = console_of(out))

@@ -29,6 +29,24 @@
 // Writes the UTF-8 text to out as described above.
 void konsol_write(std::ostream& out, const char* utf8);
 
+// Whether the program owns its console alone with input from it: on
+// Windows, standard input is a console and GetConsoleProcessList lists
+// this process only, as when pole.exe was started by a double-click and
+// the window closes when it ends.  False when it was started from a
+// console (cmd, PowerShell, a terminal), with input redirected, and on
+// POSIX systems.
+bool konsol_own_window();
+
+// Waits until Enter is pressed at the console of standard input (or its
+// input fails).  Windows only; nothing elsewhere.
+void konsol_wait_enter();
+
+// On Windows, when standard error is a console and its cursor is not at
+// the start of a line (the status line of a run stands there), blanks that
+// line and puts the cursor at its start.  Nothing elsewhere.  Safe to call
+// from the console control handler's thread.
+void konsol_erase_line();
+
 // The Windows-1251 form of a UTF-8 text: ASCII as it is, the Cyrillic
 // letters and the other characters of the code page as their byte, any
 // other character (or a malformed sequence) as one '?'.

@@ -47,6 +47,7 @@
 #include "append.h"
 #include "extended/x87.h"
 #include "format.h"
+#include "konsol.h"
 #include "line_editor.h"
 #include "pole.h"
 #include "status_line.h"
@@ -669,11 +670,20 @@ int pole_main(int argc, char** argv) {
   // with half a line in the file.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  finish_appends_before_stop_signals();
+  // A stopped run on Windows leaves no status line behind.
+  finish_appends_before_stop_signals(konsol_erase_line);
+  // Started by a double-click, the window would close with the result:
+  // it waits for Enter first.
+  const bool own_window = konsol_own_window();
   // Whether a person types the answers is decided once, here.
   const bool typed = input_is_terminal();
-  return check.close(pole_dialog(std::cin, std::cout, std::cerr, typed, errors_go_to_terminal(),
-                                 typed ? 0 : -1));
+  const int status = check.close(pole_dialog(std::cin, std::cout, std::cerr, typed,
+                                             errors_go_to_terminal(), typed ? 0 : -1));
+  if (own_window) {
+    tekst::line(std::cerr, tekst::zakryt_okno);
+    konsol_wait_enter();
+  }
+  return status;
 }
 
 #ifndef POLE_NO_MAIN

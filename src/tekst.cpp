@@ -119,6 +119,8 @@ const char* const v_faile_stroka = "В файле «{file}» теперь {count
 const char* const v_faile_stroki = "В файле «{file}» теперь {count} строки.";
 const char* const v_faile_strok = "В файле «{file}» теперь {count} строк.";
 
+const char* const zakryt_okno = "Нажмите Enter, чтобы закрыть окно.";
+
 const char* const spravka =
     "Использование: pole [--help | --version]\n"
     "\n"

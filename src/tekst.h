@@ -131,6 +131,10 @@ extern const char* const v_faile_stroka;
 extern const char* const v_faile_stroki;
 extern const char* const v_faile_strok;
 
+// At the end of a program that has its console window to itself (started
+// by a double-click), before it waits for Enter.
+extern const char* const zakryt_okno;
+
 // The command line: the help, the version ({version}) and an argument that
 // is refused ({arg}).
 extern const char* const spravka;
