@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "konsol.h"
 #include "line_editor.h"
 
 #ifdef _WIN32
@@ -165,7 +166,7 @@ std::string shown_text(const std::string& typed) {
 }
 
 answers::answers(std::istream& in, bool typed, int keyboard, line_editor* editor)
-    : typed_(typed), bytes_(in.rdbuf()), from_(&bytes_), keyboard_(keyboard),
+    : typed_(typed), bytes_(konsol_input(in)), from_(&bytes_), keyboard_(keyboard),
       editor_(editor) {
   // A prompt still in the output is written before a read waits.
   from_.tie(in.tie());

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <iostream>
+#include <streambuf>
+#include <string>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -98,6 +100,77 @@ std::string to_cp1251(const char* utf8) {
 }
 
 #ifdef _WIN32
+namespace {
+
+// The console of standard input as a stream of UTF-8 bytes: a line at a
+// time from ReadConsoleW (line input returns once Enter is pressed).
+class console_reader : public std::streambuf {
+ public:
+  explicit console_reader(HANDLE in) : in_(in) {}
+
+ protected:
+  int_type underflow() override {
+    while (gptr() == egptr()) {
+      if (ended_ || !fill()) {
+        ended_ = true;
+        return traits_type::eof();
+      }
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  // Reads what the console has; false at its end.
+  bool fill() {
+    wchar_t wide[1024];
+    std::size_t n = 0;
+    if (high_ != 0) wide[n++] = high_;
+    high_ = 0;
+    DWORD got = 0;
+    if (!ReadConsoleW(in_, wide + n, static_cast<DWORD>(1024 - n - 1), &got, nullptr) || got == 0)
+      return false;
+    n += got;
+    // A surrogate pair cut by the end of the read waits for its second half.
+    if (wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) high_ = wide[--n];
+    std::wstring text;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (wide[i] == 0x1A) {  // Ctrl-Z: the end of input, the rest unread
+        ended_ = true;
+        break;
+      }
+      if (wide[i] == L'\r' && (i + 1 == n || wide[i + 1] == L'\n')) continue;
+      text += wide[i];
+    }
+    buf_.clear();
+    if (!text.empty()) {
+      const int len = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                          nullptr, 0, nullptr, nullptr);
+      buf_.resize(static_cast<std::size_t>(len));
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &buf_[0], len,
+                          nullptr, nullptr);
+    }
+    char* p = buf_.empty() ? nullptr : &buf_[0];
+    setg(p, p, p + buf_.size());
+    return !buf_.empty() || !ended_;
+  }
+
+  HANDLE in_;
+  std::string buf_;
+  wchar_t high_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::streambuf* konsol_input(std::istream& in) {
+  if (&in != &std::cin) return in.rdbuf();
+  HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode;
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return in.rdbuf();
+  static console_reader reader(h);
+  return &reader;
+}
+
 bool konsol_own_window() {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode;
@@ -127,6 +200,7 @@ void konsol_erase_line() {
   SetConsoleCursorPosition(err, start);
 }
 #else
+std::streambuf* konsol_input(std::istream& in) { return in.rdbuf(); }
 bool konsol_own_window() { return false; }
 void konsol_wait_enter() {}
 void konsol_erase_line() {}

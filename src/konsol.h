@@ -29,6 +29,14 @@
 // Writes the UTF-8 text to out as described above.
 void konsol_write(std::ostream& out, const char* utf8);
 
+// Where the answers' bytes come from for the stream in: on Windows, when in
+// is std::cin and standard input is a console, a reader of that console
+// through ReadConsoleW, which gives the typed text as UTF-8 whatever the
+// console's input code page (866, 1251, 65001, ...), with "\r\n" as "\n"
+// and Ctrl-Z (U+001A) as the end of input, as the C runtime reads it;
+// otherwise in.rdbuf(), bytes as they are.
+std::streambuf* konsol_input(std::istream& in);
+
 // Whether the program owns its console alone with input from it: on
 // Windows, standard input is a console and GetConsoleProcessList lists
 // this process only, as when pole.exe was started by a double-click and

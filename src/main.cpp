@@ -248,7 +248,7 @@ class dialog {
       tekst::line(err_, tekst::kodirovka_utf16);
       return;
     }
-    const tekst::place typed = tekst::raw("typed", in_.typed_text());
+    const tekst::place typed = tekst::typed("typed", in_.typed_text());
     const tekst::place fixed = tekst::raw("fixed", in_.corrected());
     const answers::reason why = in_.why();
     const bool proposal = why == answers::reason::decimal_comma || why == answers::reason::separators;
@@ -413,7 +413,7 @@ bool dialog::menu(int& n) {
         return false;
       }
       const bool extra = in_.why() == answers::reason::extra;
-      hint(extra ? tekst::lishnee_punkt : tekst::ne_punkt, {tekst::raw("typed", in_.typed_text())});
+      hint(extra ? tekst::lishnee_punkt : tekst::ne_punkt, {tekst::typed("typed", in_.typed_text())});
       continue;
     }
     if (n <= 3) return true;

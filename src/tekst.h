@@ -149,6 +149,16 @@ struct place {
 };
 inline place raw(const char* name, std::string_view value) { return {name, value, false}; }
 inline place part(const char* name, const char* text) { return {name, text, true}; }
+// What the user typed: raw bytes on POSIX systems, where they reach the
+// terminal as they came from it; on Windows, where typed text is read from
+// the console as UTF-8 (konsol_input()), converted like a catalogue text.
+inline place typed(const char* name, std::string_view value) {
+#ifdef _WIN32
+  return {name, value, true};
+#else
+  return {name, value, false};
+#endif
+}
 
 // Writes the message with its places filled.
 void write(std::ostream& out, const char* message, std::initializer_list<place> places = {});
