@@ -21,6 +21,10 @@
 //                              POLE_NO_INT128 forces the portable 64-bit
 //                              code, so that it is tested on a compiler that
 //                              has both.
+//   POLE_HAVE_GCC_BUILTINS     __builtin_clzll and the like are there to use:
+//                              g++ and clang, unless POLE_NO_GCC_BUILTINS is
+//                              defined, which takes the portable code, as
+//                              MSVC does.
 //
 // Example: on Linux x86-64 with g++, POLE_X87_LONG_DOUBLE is 1,
 // POLE_NATIVE_EXTENDED is 1 and POLE_HAVE_INT128 is 1; with
@@ -40,6 +44,12 @@
 #define POLE_NATIVE_EXTENDED 1
 #else
 #define POLE_NATIVE_EXTENDED 0
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(POLE_NO_GCC_BUILTINS)
+#define POLE_HAVE_GCC_BUILTINS 1
+#else
+#define POLE_HAVE_GCC_BUILTINS 0
 #endif
 
 #if defined(__SIZEOF_INT128__) && !defined(POLE_NO_INT128)

@@ -23,7 +23,7 @@ struct U128 {
 
 // The number of leading zero bits of x != 0.
 inline int clz64(u64 x) {
-#if defined(__GNUC__) || defined(__clang__)
+#if POLE_HAVE_GCC_BUILTINS
   return __builtin_clzll(x);
 #else
   int n = 0;
