@@ -59,7 +59,7 @@ using ext80_internal::U128;
 constexpr U128 from(U128Words w) { return {w.hi, w.lo}; }
 
 int ctz64(u64 x) {  // x != 0
-#if defined(__GNUC__) || defined(__clang__)
+#if POLE_HAVE_GCC_BUILTINS
   return __builtin_ctzll(x);
 #else
   int n = 0;
