@@ -862,7 +862,7 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
       EXPECT_EQ(r.out.rfind(text("help_first_line"), 0), 0u) << r.out;
       for (const char* part : {"pole < answers.txt", "«Zapis.txt»", "очищает",
                                "PRINTF_EXPONENT_DIGITS", "Код завершения: 0, когда", "\n1, когда", " 2 при ",
-                               "«0,01» читается как 0", "шаг «0,01»", "ни одного шага",
+                               "«0,01»", "с подсказкой и кодом 1",
                                "с кодом 0", "Продолжить? [д/н]", "plot-trajectory Zapis.txt",
                                "view-trajectory Zapis.txt", "стрелка вверх"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
