@@ -65,8 +65,11 @@ bool tstp_ours = false;
 
 std::size_t window_columns() {
   struct winsize ws = {};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) return ws.ws_col - 1u;
-  return kColumns - 1;
+  // Three columns are left free: the terminal echoes a Ctrl-C as "^C"
+  // after the line, and an echo that wrapped to the next row would leave
+  // the line there when it is erased.
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 3) return ws.ws_col - 3u;
+  return kColumns - 3;
 }
 #endif
 
@@ -74,7 +77,7 @@ std::size_t window_columns() {
 
 status_line::status_line(std::ostream& out, std::ostream& err, std::int32_t total)
     : out_(out), err_(err), total_(total), start_(clock::now()),
-      next_(start_ + std::chrono::seconds(1)), columns_(kColumns - 1) {
+      next_(start_ + std::chrono::seconds(1)), columns_(kColumns - 3) {
 #ifndef _WIN32
   columns_ = window_columns();
   resized = 0;

@@ -4,7 +4,7 @@
 //
 //   Шаг 409600 из 2000001 (20 %), осталось 3 мин 05 с
 //
-// The line never wraps: it is cut to one column less than the window is
+// The line never wraps: it is cut to three columns less than the window is
 // wide (asked of the terminal, again after each change of the window's
 // size, SIGWINCH), and each redraw erases the rest of the row.  A stop
 // from the keyboard (Ctrl-Z, SIGTSTP) erases it before the program stops;
