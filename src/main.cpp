@@ -25,11 +25,8 @@
 
 #include "main.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -47,24 +44,13 @@
 #include "append.h"
 #include "extended/x87.h"
 #include "format.h"
+#include "host.h"
 #include "konsol.h"
 #include "line_editor.h"
 #include "pole.h"
 #include "status_line.h"
 #include "stdout_check.h"
 #include "tekst.h"
-
-#ifdef _WIN32
-#include <direct.h>
-#include <process.h>
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max stay functions
-#endif
-#include <windows.h>
-#else
-#include <sys/statvfs.h>
-#include <unistd.h>
-#endif
 
 #ifndef POLE_VERSION
 #define POLE_VERSION "unknown"
@@ -83,93 +69,6 @@ constexpr long long kLongestLine = 13 + 20 + 20 + 2;
 #else
 constexpr long long kLongestLine = 13 + 20 + 20 + 1;
 #endif
-
-// "842 Б", "43 КБ", "1 ГБ": rounded up, in powers of 1000.
-std::string size_text(long long bytes) {
-  const char* const units[] = {tekst::bait, tekst::kilobait, tekst::megabait, tekst::gigabait};
-  long long n = bytes;
-  int u = 0;
-  while (n >= 1000 && u < 3) {
-    n = (n + 999) / 1000;
-    ++u;
-  }
-  return tekst::fill(units[u], {tekst::raw("n", std::to_string(n))});
-}
-
-long long file_size(const char* name) {
-  struct stat st;
-  return ::stat(name, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-// Bytes the current folder's file system has free for this user; -1 when
-// it cannot be told.
-long long free_bytes() {
-#ifdef _WIN32
-  ULARGE_INTEGER avail;
-  if (GetDiskFreeSpaceExA(".", &avail, nullptr, nullptr) == 0) return -1;
-  return static_cast<long long>(avail.QuadPart);
-#else
-  struct statvfs v;
-  if (::statvfs(".", &v) != 0) return -1;
-  return static_cast<long long>(v.f_bavail) * static_cast<long long>(v.f_frsize);
-#endif
-}
-
-// Seconds one trajectory line costs here: a few hundred lines of the
-// longest kind appended to a scratch file beside the trajectory file, the
-// way a run appends them (open, write, close), then removed.  The
-// arithmetic of a step is a small part of it.
-double seconds_per_line() {
-  constexpr int kLines = 300;
-#ifdef _WIN32
-  const std::string name = "pole-proba-" + std::to_string(_getpid()) + ".tmp";
-#else
-  const std::string name = "pole-proba-" + std::to_string(getpid()) + ".tmp";
-#endif
-  std::string line(kLongestLine - 1, '1');
-  line += '\n';
-  const auto start = std::chrono::steady_clock::now();
-  int n = 0;
-  for (; n < kLines; ++n)
-    if (append_line(name.c_str(), line.data(), line.size()) != 0) break;
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::remove(name.c_str());
-  return n > 0 ? s / n : 5e-6;
-}
-
-// The trajectory file's full name, for the line after a run.
-std::string full_path(const char* name) {
-  char buf[4096];
-#ifdef _WIN32
-  if (_getcwd(buf, sizeof buf) == nullptr) return name;
-  return std::string(buf) + "\\" + name;
-#else
-  if (::getcwd(buf, sizeof buf) == nullptr) return name;
-  const std::string dir = buf;
-  return dir + (dir.size() > 1 ? "/" : "") + name;
-#endif
-}
-
-// Whether a program of that name is on the PATH.
-bool installed(const char* tool) {
-#ifdef _WIN32
-  (void)tool;
-  return false;
-#else
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string p = path;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t colon = p.find(':', from);
-    std::string dir = p.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
-    if (dir.empty()) dir = ".";
-    if (::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-    if (colon == std::string::npos) return false;
-    from = colon + 1;
-  }
-#endif
-}
 
 // The times and steps that can make a run.
 bool time_in_range(double t) { return t >= 0 && std::isfinite(t); }
@@ -362,7 +261,7 @@ int dialog::run() {
   // file that cannot be created, emptied or written would lose every line
   // of the run, so say so before asking anything.
   {
-    had_result_ = file_size(kZapis) > 0;
+    had_result_ = host::file_size(kZapis) > 0;
     errno = 0;
     std::ofstream Zapis(kZapis, in_.typed() ? std::ios::app : std::ios::out | std::ios::trunc);
     if (!Zapis) {
@@ -459,19 +358,19 @@ int dialog::fits() {
   const long long lines = (steps > 0 ? steps : 0) + 1;
   const long long bytes = lines * kLongestLine;
   // The file's present lines go when the run begins.
-  long long room = free_bytes();
-  const long long now = file_size(kZapis);
+  long long room = host::free_bytes();
+  const long long now = host::file_size(kZapis);
   if (room >= 0 && now > 0) room += now;
   if (room >= 0 && bytes > room) {
     hint(tekst::ne_pomestitsya,
-         {tekst::raw("size", size_text(bytes)), tekst::raw("free", size_text(room))});
+         {tekst::raw("size", tekst::size_text(bytes)), tekst::raw("free", tekst::size_text(room))});
     return 0;
   }
   if (lines <= kManyLines) return 1;
   out_.flush();
-  const double seconds = seconds_per_line() * static_cast<double>(lines);
+  const double seconds = host::seconds_per_line(kLongestLine) * static_cast<double>(lines);
   tekst::line(err_, tekst::bolshoi_raschet,
-              {tekst::raw("lines", std::to_string(lines)), tekst::raw("size", size_text(bytes)),
+              {tekst::raw("lines", std::to_string(lines)), tekst::raw("size", tekst::size_text(bytes)),
                tekst::raw("duration", status_line::duration(std::llround(seconds)))});
   for (;;) {
     tekst::line(err_, tekst::prodolzhit);
@@ -502,7 +401,7 @@ bool dialog::begin() {
     tekst::line(err_, tekst::raschet,
                 {tekst::raw("time", number(time)), tekst::raw("step", number(step)),
                  tekst::raw("exponents", list), tekst::raw("count", std::to_string(lines - 1)),
-                 tekst::raw("size", size_text(lines * kLongestLine))});
+                 tekst::raw("size", tekst::size_text(lines * kLongestLine))});
   }
   if (in_.typed()) {
     errno = 0;
@@ -562,8 +461,8 @@ int dialog::finish(pole& p) {
       out_.flush();
       const std::string count = std::to_string(lines);
       tekst::line(err_, tekst::lines_message(lines),
-                  {tekst::raw("file", full_path(kZapis)), tekst::raw("count", count)});
-      const bool plot = installed("plot-trajectory"), view = installed("view-trajectory");
+                  {tekst::raw("file", host::full_path(kZapis)), tekst::raw("count", count)});
+      const bool plot = host::installed("plot-trajectory"), view = host::installed("view-trajectory");
       if (plot || view)
         tekst::line(err_, plot && view ? tekst::smotret_oba : plot ? tekst::smotret_plot : tekst::smotret_view,
                     {tekst::raw("file", kZapis)});

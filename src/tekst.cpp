@@ -241,4 +241,15 @@ const char* lines_message(long long count) {
   return v_faile_strok;
 }
 
+std::string size_text(long long bytes) {
+  const char* const units[] = {bait, kilobait, megabait, gigabait};
+  long long n = bytes;
+  int u = 0;
+  while (n >= 1000 && u < 3) {
+    n = (n + 999) / 1000;
+    ++u;
+  }
+  return fill(units[u], {raw("n", std::to_string(n))});
+}
+
 }  // namespace tekst

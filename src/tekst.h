@@ -173,6 +173,11 @@ std::string fill(const char* message, std::initializer_list<place> places = {});
 //   (11), (5), (0) -> v_faile_strok.
 const char* lines_message(long long count);
 
+// A size in bytes as bait ... gigabait, rounded up in powers of 1000:
+//   size_text(842) -> "842 Б", size_text(42001) -> "43 КБ",
+//   size_text(999999999) -> "1 ГБ".
+std::string size_text(long long bytes);
+
 }  // namespace tekst
 
 #endif

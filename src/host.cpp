@@ -1,0 +1,96 @@
+#include "host.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "append.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#include <process.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
+
+namespace host {
+
+long long file_size(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+long long free_bytes() {
+#ifdef _WIN32
+  ULARGE_INTEGER avail;
+  if (GetDiskFreeSpaceExA(".", &avail, nullptr, nullptr) == 0) return -1;
+  return static_cast<long long>(avail.QuadPart);
+#else
+  struct statvfs v;
+  if (::statvfs(".", &v) != 0) return -1;
+  return static_cast<long long>(v.f_bavail) * static_cast<long long>(v.f_frsize);
+#endif
+}
+
+// The file system's cost dominates: the arithmetic of a step is a small
+// part of a line's time, so lines of the longest kind stand for a run.
+double seconds_per_line(std::size_t line_bytes) {
+  constexpr int kLines = 300;
+#ifdef _WIN32
+  const std::string name = "pole-proba-" + std::to_string(_getpid()) + ".tmp";
+#else
+  const std::string name = "pole-proba-" + std::to_string(getpid()) + ".tmp";
+#endif
+  std::string line(line_bytes > 0 ? line_bytes - 1 : 0, '1');
+  line += '\n';
+  const auto start = std::chrono::steady_clock::now();
+  int n = 0;
+  for (; n < kLines; ++n)
+    if (append_line(name.c_str(), line.data(), line.size()) != 0) break;
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::remove(name.c_str());
+  return n > 0 ? s / n : 5e-6;
+}
+
+std::string full_path(const char* name) {
+  char buf[4096];
+#ifdef _WIN32
+  if (_getcwd(buf, sizeof buf) == nullptr) return name;
+  return std::string(buf) + "\\" + name;
+#else
+  if (::getcwd(buf, sizeof buf) == nullptr) return name;
+  const std::string dir = buf;
+  return dir + (dir.size() > 1 ? "/" : "") + name;
+#endif
+}
+
+bool installed(const char* tool) {
+#ifdef _WIN32
+  (void)tool;
+  return false;
+#else
+  // An empty entry of PATH (a leading, trailing or doubled colon) is the
+  // current folder, as the shell takes it.
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  const std::string p = path;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t colon = p.find(':', from);
+    std::string dir = p.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    if (dir.empty()) dir = ".";
+    if (::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    if (colon == std::string::npos) return false;
+    from = colon + 1;
+  }
+#endif
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// What the machine tells the dialogue about the place a run writes to:
+// the trajectory file's size and full name, the room on its file system,
+// what one appended line costs there, and whether a program is on the
+// PATH.  Used only for what a person at a terminal is told and asked; a
+// piped dialogue never depends on them.
+//
+//   file_size("Zapis.txt")       -> 2141 * 54 for the gyration example; -1
+//                                    when there is no such file
+//   free_bytes()                 -> the bytes this user may still write in
+//                                    the current folder's file system, or -1
+//   seconds_per_line(54)         -> 1.1e-6 on a tmpfs, 8e-6 on a busy disk
+//   full_path("Zapis.txt")       -> "/home/student/Zapis.txt"
+//                                    ("C:\Users\student\Zapis.txt" on Windows)
+//   installed("plot-trajectory") -> true when some folder of PATH holds an
+//                                    executable of that name (always false
+//                                    on Windows, where the tools do not run)
+#ifndef POLE_HOST_H
+#define POLE_HOST_H
+
+#include <cstddef>
+#include <string>
+
+namespace host {
+
+long long file_size(const char* name);
+long long free_bytes();
+
+// Appends a few hundred lines of line_bytes bytes (the line end included)
+// to a scratch file in the current folder, the way a run appends them
+// (open, write, close), removes it and returns the seconds per line; 5e-6
+// when not one line could be written.
+double seconds_per_line(std::size_t line_bytes);
+
+// The name as given when the current folder cannot be told.
+std::string full_path(const char* name);
+
+bool installed(const char* tool);
+
+}  // namespace host
+
+#endif
