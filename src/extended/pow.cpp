@@ -78,6 +78,17 @@ POLE_POW_INLINE bool negative(U128 a) { return (a.hi & kTop) != 0; }
 // (a b) / 2^126 truncated, for a b < 2^254, without the product of the low
 // words (below 2^128, 4 units): between 5 units low and exact.
 POLE_POW_INLINE U128 mulq(U128 a, U128 b) {
+#if POLE_HAVE_INT128
+  // The same sums in the compiler's 128-bit integers, which carry with
+  // add-with-carry instead of comparisons.
+  using u128 = unsigned __int128;
+  const u128 lh = static_cast<u128>(a.lo) * b.hi, hl = static_cast<u128>(a.hi) * b.lo;
+  const u128 hh = static_cast<u128>(a.hi) * b.hi;
+  const u128 w1 = static_cast<u128>(static_cast<u64>(lh)) + static_cast<u64>(hl);
+  const u128 w23 = hh + (lh >> 64) + (hl >> 64) + (w1 >> 64);
+  const u128 q = (w23 << 2) | (static_cast<u64>(w1) >> 62);
+  return {static_cast<u64>(q >> 64), static_cast<u64>(q)};
+#else
   const U128 lh = mul64(a.lo, b.hi), hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
   // Words 1, 2, 3 of the 256-bit product, less a.lo b.lo.
   const U128 w1 = add({0, lh.lo}, {0, hl.lo});
@@ -85,6 +96,18 @@ POLE_POW_INLINE U128 mulq(U128 a, U128 b) {
   w23 = add(w23, {0, hl.hi});
   w23 = add(w23, {0, w1.hi});
   return {(w23.hi << 2) | (w23.lo >> 62), (w23.lo << 2) | (w1.lo >> 62)};
+#endif
+}
+
+// The same product from the high words alone, one multiplication: with
+// a = a_h 2^-62 + a_l, a_l < 2^-62 (a_h = a.hi), and b alike, a b - a_h
+// b_h < (a + b) 2^-62, and the truncation to a multiple of 2^-62 below one
+// more: the result is between (a + b + 1) 2^-62 low and exact, its low
+// word zero.  For the series' innermost terms, whose errors are scaled by
+// the third or a higher power of a variable below 2^-20.6.
+POLE_POW_INLINE U128 mulq_high(U128 a, U128 b) {
+  const U128 p = mul64(a.hi, b.hi);  // a b < 4: p / 2^62 < 2^64
+  return {(p.hi << 2) | (p.lo >> 62), 0};
 }
 
 // floor(2^126 / k) for the series' coefficients.
@@ -221,6 +244,44 @@ bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, b
   return true;
 }
 
+// Step 5 for the fast evaluation's A = {hi, lo} with fb = 126: the same
+// decision and the same result as round_to_format(neg, n, {lo, hi}, 2, 126,
+// err, false, out), the fields read from the two words directly.  With
+// A.hi != 0 the leading bit is p = 127 - clz(A.hi), s = p - 63 lies in
+// [1, 64], so the midpoint's bit s - 1 and the field below it, s - 1 < 64
+// bits, are in the low word; a subnormal position (be < 1) or A.hi = 0
+// goes to round_to_format.
+POLE_POW_INLINE bool round_fast(bool neg, long n, U128 A, u64 err, Bits80* out) {
+  if (A.hi == 0) {
+    const u64 words[2] = {A.lo, A.hi};
+    return round_to_format(neg, n, words, 2, 126, err, false, out);
+  }
+  const int s = 64 - clz64(A.hi);
+  long be = n + 1 - clz64(A.hi) + kBias;
+  if (be < 1) {
+    const u64 words[2] = {A.lo, A.hi};
+    return round_to_format(neg, n, words, 2, 126, err, false, out);
+  }
+  if (s < 3 || err >= (1ull << (s - 3))) return false;
+  const bool above = ((A.lo >> (s - 1)) & 1) != 0;
+  const u64 mask = (1ull << (s - 1)) - 1;
+  if (above ? (A.lo & mask) < err + 1 : (~A.lo & mask) < err) return false;
+  u64 sig = s == 64 ? A.hi : (A.lo >> s) | (A.hi << (64 - s));
+  if (above) {
+    ++sig;
+    if (sig == 0) {  // 2^64: the next binade
+      sig = kTop;
+      ++be;
+    }
+  }
+  if (be >= kMaxBiased) {
+    *out = infinity(neg);
+    return true;
+  }
+  *out = {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | be), sig};
+  return true;
+}
+
 // ---------------------------------------------------------------------
 // Steps 2 to 4: the fast evaluation of |r|^y for finite |r| != 1, y != 0,
 // |y| < 2^40.  False if step 5 cannot decide.
@@ -246,20 +307,27 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   const U128 Z = {(d3.hi << 26) | (d3.lo >> 38), d3.lo << 26};
   // ln(1 + z) = z (1 - z/2 + z^2/3 - z^3/4 + z^4/5 - z^5/6), each partial
   // value positive; the alternating series' next term is below
-  // 2^-20.6*6 / 7 < 2^-126.4, one unit of 2^-126.  The products' errors in
-  // h (5 units each, the coefficients' below one) are scaled by z in z h,
-  // whose own 5 units become 7.3 through 1/ln 2 < 1.45, plus 5 for that
-  // product: below 14 units of 2^-126 with the series' tail.
+  // 2^-20.6*6 / 7 < 2^-126.4, one unit of 2^-126.  In Horner's scheme an
+  // error in the value that multiplies z^k in the parenthesis reaches
+  // ln(1 + z) scaled by z^(k+1).  The three innermost products take the
+  // high words alone: by mulq_high's bound, with h below 1/4, each is
+  // within 1.26 2^-62, and the coefficients' errors and those carried
+  // inward (scaled by z) keep the value multiplying z^2 within 1.27 2^-62,
+  // which z^3 < 2^-61.8 brings to 5.9 units of 2^-126.  The other
+  // products' errors in h (5 units each, the coefficients' below one) are
+  // scaled by z in z h, whose own 5 units and the 5.9 become 15.9 through
+  // 1/ln 2 < 1.45, plus 5 for that product: below 23 units of 2^-126 with
+  // the series' tail.
   U128 h = kSixth;
-  h = sub(kFifth, mulq(Z, h));
-  h = sub(kQuarter, mulq(Z, h));
-  h = sub(kThird, mulq(Z, h));
+  h = sub(kFifth, mulq_high(Z, h));
+  h = sub(kQuarter, mulq_high(Z, h));
+  h = sub(kThird, mulq_high(Z, h));
   h = sub(kHalf, mulq(Z, h));
   h = sub(kQOne, mulq(Z, h));
   const U128 log2_1z = mulq(mulq(Z, h), from(kInvLn2));
   // log2 r = e - log2(c1/2^9) - log2(c2/2^16) - log2(c3/2^23) + log2(1 + z),
   // Q11.116 signed: the three table values within half a unit each, the
-  // series within 14/1024 of a unit and the shift by 10 within one: the
+  // series within 23/1024 of a unit and the shift by 10 within one: the
   // error is below 3 units of 2^-116; 4 is used below.
   U128 LG = {static_cast<u64>(static_cast<std::int64_t>(r.e)) << 52, 0};
   LG = add(LG, from(kLog1_log[i1]));
@@ -313,26 +381,29 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   const U128 g = {Fhi & ((1ull << 27) - 1), T.lo};
   const U128 G = {(g.hi << 14) | (g.lo >> 50), g.lo << 14};  // Q1.126
   // x = g ln 2 < 2^-21.5; e^x = 1 + x(1 + x(1/2 + x(1/6 + x(1/24 + x/120))))
-  // leaves out x^6/720 < 2^-138.
+  // leaves out x^6/720 < 2^-138.  The two innermost products take the
+  // high words alone: by mulq_high's bound, with e below 1/20, each is
+  // within 1.06 2^-62, and the value multiplying x^3 (1/6 + ...) within
+  // 1.07 2^-62 with the coefficients' errors, which x^3 < 2^-64.5 brings
+  // below one unit of 2^-126.
   const U128 x = mulq(G, from(kLn2));
   U128 e = kOver120;
-  e = add(kOver24, mulq(x, e));
-  e = add(kSixth, mulq(x, e));
+  e = add(kOver24, mulq_high(x, e));
+  e = add(kSixth, mulq_high(x, e));
   e = add(kHalf, mulq(x, e));
   e = add(kQOne, mulq(x, e));
   e = add(kQOne, mulq(x, e));
   // The product of four factors below 2 whose product is below 2: each
   // table value's half unit moves it by at most one unit; the series is
-  // within 11 units (5 from x, 5 from the last product, the earlier ones
-  // scaled by x), which moves it by 22; each of the three products adds
-  // 5: 40 units of 2^-126, 64 used.  An error of t moves 2^f by at most
+  // within 12 units (5 from x, 5 from the last product, the earlier ones
+  // scaled by x, one for the two innermost), which moves it by 24; each of
+  // the three products adds 5: 42 units of 2^-126, 64 used.  An error of t moves 2^f by at most
   // 2 ln 2 = 1.39 < 2^14.5 / 2^14 units of 2^-126 per unit of 2^-112.
   U128 A = mulq(from(kExp1[j1]), from(kExp2[j2]));
   A = mulq(A, from(kExp3[j3]));
   A = mulq(A, e);
   const u64 err = 64 + err_t * 23171;
-  const u64 words[2] = {A.lo, A.hi};
-  return round_to_format(neg, n, words, 2, 126, err, false, out);
+  return round_fast(neg, n, A, err, out);
 }
 
 // ---------------------------------------------------------------------
