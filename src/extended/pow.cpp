@@ -110,11 +110,11 @@ POLE_POW_INLINE U128 mulq_high(U128 a, U128 b) {
   return {(p.hi << 2) | (p.lo >> 62), 0};
 }
 
-// floor(2^126 / k) for the series' coefficients.
-constexpr U128 reciprocal(u64 k) {
-  // Long division of 2^126 in 32-bit digits.
+// floor(a / k) for 0 < k < 2^32, in 32-bit digits: the series'
+// coefficients.
+constexpr U128 quotient(U128 a, u64 k) {
+  const u64 digits[4] = {a.hi >> 32, a.hi & 0xFFFFFFFFu, a.lo >> 32, a.lo & 0xFFFFFFFFu};
   u64 q[4] = {0, 0, 0, 0}, r = 0;
-  const u64 digits[4] = {1ull << 30, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     const u64 n = (r << 32) | digits[i];
     q[i] = n / k;
@@ -123,11 +123,45 @@ constexpr U128 reciprocal(u64 k) {
   return {(q[0] << 32) | q[1], (q[2] << 32) | q[3]};
 }
 
+// floor(a b / 2^126) exactly, a b < 2^254, in 32-bit digits (each digit
+// product plus a digit and a carry stays below 2^64): the coefficients
+// of the exponential's series.
+constexpr U128 product_exact(U128 a, U128 b) {
+  const u64 x[4] = {a.lo & 0xFFFFFFFFu, a.lo >> 32, a.hi & 0xFFFFFFFFu, a.hi >> 32};
+  const u64 y[4] = {b.lo & 0xFFFFFFFFu, b.lo >> 32, b.hi & 0xFFFFFFFFu, b.hi >> 32};
+  u64 w[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    u64 carry = 0;
+    for (int j = 0; j < 4; ++j) {
+      const u64 t = x[i] * y[j] + w[i + j] + carry;
+      w[i + j] = t & 0xFFFFFFFFu;
+      carry = t >> 32;
+    }
+    w[i + 4] = carry;
+  }
+  const u64 w1 = w[2] | (w[3] << 32), w2 = w[4] | (w[5] << 32), w3 = w[6] | (w[7] << 32);
+  return {(w3 << 2) | (w2 >> 62), (w2 << 2) | (w1 >> 62)};
+}
+
 constexpr U128 kQOne = {1ull << 62, 0};  // 1 in Q1.126
-// The series' coefficients 1/k in Q1.126, rounded down.
-constexpr U128 kHalf = reciprocal(2), kThird = reciprocal(3), kQuarter = reciprocal(4),
-               kFifth = reciprocal(5), kSixth = reciprocal(6), kOver24 = reciprocal(24),
-               kOver120 = reciprocal(120);
+
+// The logarithm's series in base 2: c_k = 1 / (k ln 2) in Q1.126, as
+// floor(kInvLn2 / k), within 1.5 units (kInvLn2 within half a unit).
+constexpr U128 inv_ln2_over(u64 k) { return quotient(from(pow_tables::kInvLn2), k); }
+constexpr U128 kC1 = from(pow_tables::kInvLn2), kC2 = inv_ln2_over(2), kC3 = inv_ln2_over(3),
+               kC4 = inv_ln2_over(4), kC5 = inv_ln2_over(5), kC6 = inv_ln2_over(6);
+
+// The exponential's series in base 2: d_k = (ln 2)^k / k! in Q1.126, the
+// powers of kLn2 by exact products truncated, within 1, 1.7, 2.5, 3 and 3.5
+// units for k = 1 to 5 (each power's error is the previous one's times
+// ln 2, plus half a unit times the previous power, plus the truncation),
+// the quotients within 3.
+constexpr U128 kLn2Pow2 = product_exact(from(pow_tables::kLn2), from(pow_tables::kLn2));
+constexpr U128 kLn2Pow3 = product_exact(kLn2Pow2, from(pow_tables::kLn2));
+constexpr U128 kLn2Pow4 = product_exact(kLn2Pow3, from(pow_tables::kLn2));
+constexpr U128 kLn2Pow5 = product_exact(kLn2Pow4, from(pow_tables::kLn2));
+constexpr U128 kD1 = from(pow_tables::kLn2), kD2 = quotient(kLn2Pow2, 2), kD3 = quotient(kLn2Pow3, 6),
+               kD4 = quotient(kLn2Pow4, 24), kD5 = quotient(kLn2Pow5, 120);
 
 // ---------------------------------------------------------------------
 // The operands taken apart: r = M 2^(e - 52) with M in [2^52, 2^53)
@@ -305,29 +339,27 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   // z in Q1.126, exactly: P3 - 2^100 < 2^79.4.
   const U128 d3 = sub(P3, {1ull << 36, 0});
   const U128 Z = {(d3.hi << 26) | (d3.lo >> 38), d3.lo << 26};
-  // ln(1 + z) = z (1 - z/2 + z^2/3 - z^3/4 + z^4/5 - z^5/6), each partial
-  // value positive; the alternating series' next term is below
-  // 2^-20.6*6 / 7 < 2^-126.4, one unit of 2^-126.  In Horner's scheme an
-  // error in the value that multiplies z^k in the parenthesis reaches
-  // ln(1 + z) scaled by z^(k+1).  The three innermost products take the
-  // high words alone: by mulq_high's bound, with h below 1/4, each is
-  // within 1.26 2^-62, and the coefficients' errors and those carried
-  // inward (scaled by z) keep the value multiplying z^2 within 1.27 2^-62,
-  // which z^3 < 2^-61.8 brings to 5.9 units of 2^-126.  The other
-  // products' errors in h (5 units each, the coefficients' below one) are
-  // scaled by z in z h, whose own 5 units and the 5.9 become 15.9 through
-  // 1/ln 2 < 1.45, plus 5 for that product: below 23 units of 2^-126 with
-  // the series' tail.
-  U128 h = kSixth;
-  h = sub(kFifth, mulq_high(Z, h));
-  h = sub(kQuarter, mulq_high(Z, h));
-  h = sub(kThird, mulq_high(Z, h));
-  h = sub(kHalf, mulq(Z, h));
-  h = sub(kQOne, mulq(Z, h));
-  const U128 log2_1z = mulq(mulq(Z, h), from(kInvLn2));
+  // log2(1 + z) = z (c1 - z (c2 - z (c3 - z (c4 - z (c5 - z c6))))) with
+  // c_k = 1 / (k ln 2), each partial value positive; the alternating
+  // series' next term z^7 / (7 ln 2) is below 2^-144.  An error in the
+  // value that multiplies z^k in the parenthesis reaches the result scaled
+  // by z^(k+1).  The three innermost products take the high words alone:
+  // by mulq_high's bound, with h below c4 < 0.361, each is within 1.37
+  // 2^-62, and with the coefficients' errors and those carried inward
+  // (scaled by z) the value multiplying z^2 is within 1.37 2^-62, which
+  // z^3 < 2^-61.8 brings to 6.3 units of 2^-126.  The other products and
+  // coefficients (5 and 1.5 units) are scaled by z or z^2, below 0.001
+  // units; the last product adds 5: below 12 units of 2^-126.
+  U128 h = kC6;
+  h = sub(kC5, mulq_high(Z, h));
+  h = sub(kC4, mulq_high(Z, h));
+  h = sub(kC3, mulq_high(Z, h));
+  h = sub(kC2, mulq(Z, h));
+  h = sub(kC1, mulq(Z, h));
+  const U128 log2_1z = mulq(Z, h);
   // log2 r = e - log2(c1/2^9) - log2(c2/2^16) - log2(c3/2^23) + log2(1 + z),
   // Q11.116 signed: the three table values within half a unit each, the
-  // series within 23/1024 of a unit and the shift by 10 within one: the
+  // series within 12/1024 of a unit and the shift by 10 within one: the
   // error is below 3 units of 2^-116; 4 is used below.
   U128 LG = {static_cast<u64>(static_cast<std::int64_t>(r.e)) << 52, 0};
   LG = add(LG, from(kLog1_log[i1]));
@@ -380,24 +412,25 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   const int j3 = static_cast<int>((Fhi >> 27) & 127);
   const U128 g = {Fhi & ((1ull << 27) - 1), T.lo};
   const U128 G = {(g.hi << 14) | (g.lo >> 50), g.lo << 14};  // Q1.126
-  // x = g ln 2 < 2^-21.5; e^x = 1 + x(1 + x(1/2 + x(1/6 + x(1/24 + x/120))))
-  // leaves out x^6/720 < 2^-138.  The two innermost products take the
-  // high words alone: by mulq_high's bound, with e below 1/20, each is
-  // within 1.06 2^-62, and the value multiplying x^3 (1/6 + ...) within
-  // 1.07 2^-62 with the coefficients' errors, which x^3 < 2^-64.5 brings
-  // below one unit of 2^-126.
-  const U128 x = mulq(G, from(kLn2));
-  U128 e = kOver120;
-  e = add(kOver24, mulq_high(x, e));
-  e = add(kSixth, mulq_high(x, e));
-  e = add(kHalf, mulq(x, e));
-  e = add(kQOne, mulq(x, e));
-  e = add(kQOne, mulq(x, e));
+  // 2^g = e^(g ln 2) = 1 + g (d1 + g (d2 + g (d3 + g (d4 + g d5)))) with
+  // d_k = (ln 2)^k / k! leaves out (g ln 2)^6 / 720 < 2^-138.  An error in
+  // the value that multiplies g^k reaches the sum scaled by g^k.  The two
+  // innermost products take the high words alone: by mulq_high's bound,
+  // with the values below d4 < 0.01, each is within 1.01 2^-62, and the
+  // value multiplying g^3 within 1.02 2^-62 with the coefficients' errors
+  // and those carried inward, which g^3 < 2^-63 brings below 2.1 units of
+  // 2^-126.  The other products and coefficients (5 and 3 units) are
+  // scaled by g or g^2, below 0.001 units; the last product adds 5.
+  U128 e = kD5;
+  e = add(kD4, mulq_high(G, e));
+  e = add(kD3, mulq_high(G, e));
+  e = add(kD2, mulq(G, e));
+  e = add(kD1, mulq(G, e));
+  e = add(kQOne, mulq(G, e));
   // The product of four factors below 2 whose product is below 2: each
   // table value's half unit moves it by at most one unit; the series is
-  // within 12 units (5 from x, 5 from the last product, the earlier ones
-  // scaled by x, one for the two innermost), which moves it by 24; each of
-  // the three products adds 5: 42 units of 2^-126, 64 used.  An error of t moves 2^f by at most
+  // within 8 units, which moves it by 16; each of the three products adds
+  // 5: 34 units of 2^-126, 64 used.  An error of t moves 2^f by at most
   // 2 ln 2 = 1.39 < 2^14.5 / 2^14 units of 2^-126 per unit of 2^-112.
   U128 A = mulq(from(kExp1[j1]), from(kExp2[j2]));
   A = mulq(A, from(kExp3[j3]));
