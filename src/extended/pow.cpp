@@ -110,6 +110,16 @@ POLE_POW_INLINE U128 mulq_high(U128 a, U128 b) {
   return {(p.hi << 2) | (p.lo >> 62), 0};
 }
 
+// The same product without a.hi b.lo either, two multiplications: that
+// product over 2^126 is below a 2^64 units, so the result is between
+// a 2^64 + 5 units low and exact.  For a series' term whose error is
+// scaled by the square of a variable a below 2^-20.6.
+POLE_POW_INLINE U128 mulq_part(U128 a, U128 b) {
+  const U128 lh = mul64(a.lo, b.hi), hh = mul64(a.hi, b.hi);
+  const U128 w23 = add(hh, {0, lh.hi});
+  return {(w23.hi << 2) | (w23.lo >> 62), (w23.lo << 2) | (lh.lo >> 62)};
+}
+
 // floor(a / k) for 0 < k < 2^32, in 32-bit digits: the series'
 // coefficients.
 constexpr U128 quotient(U128 a, u64 k) {
@@ -347,19 +357,22 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   // by mulq_high's bound, with h below c4 < 0.361, each is within 1.37
   // 2^-62, and with the coefficients' errors and those carried inward
   // (scaled by z) the value multiplying z^2 is within 1.37 2^-62, which
-  // z^3 < 2^-61.8 brings to 6.3 units of 2^-126.  The other products and
-  // coefficients (5 and 1.5 units) are scaled by z or z^2, below 0.001
-  // units; the last product adds 5: below 12 units of 2^-126.
+  // z^3 < 2^-61.8 brings to 6.3 units of 2^-126.  The next one leaves out
+  // the high word of z times the low word of h: by mulq_part's bound
+  // within z 2^64 + 5 units, which z^2 < 2^-41.2 brings below 4.6.  The
+  // other products and coefficients (5 and 1.5 units) are scaled by z or
+  // z^2, below 0.001 units; the last product adds 5: below 16 units of
+  // 2^-126.
   U128 h = kC6;
   h = sub(kC5, mulq_high(Z, h));
   h = sub(kC4, mulq_high(Z, h));
   h = sub(kC3, mulq_high(Z, h));
-  h = sub(kC2, mulq(Z, h));
+  h = sub(kC2, mulq_part(Z, h));
   h = sub(kC1, mulq(Z, h));
   const U128 log2_1z = mulq(Z, h);
   // log2 r = e - log2(c1/2^9) - log2(c2/2^16) - log2(c3/2^23) + log2(1 + z),
   // Q11.116 signed: the three table values within half a unit each, the
-  // series within 12/1024 of a unit and the shift by 10 within one: the
+  // series within 16/1024 of a unit and the shift by 10 within one: the
   // error is below 3 units of 2^-116; 4 is used below.
   U128 LG = {static_cast<u64>(static_cast<std::int64_t>(r.e)) << 52, 0};
   LG = add(LG, from(kLog1_log[i1]));
@@ -419,18 +432,20 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   // with the values below d4 < 0.01, each is within 1.01 2^-62, and the
   // value multiplying g^3 within 1.02 2^-62 with the coefficients' errors
   // and those carried inward, which g^3 < 2^-63 brings below 2.1 units of
-  // 2^-126.  The other products and coefficients (5 and 3 units) are
-  // scaled by g or g^2, below 0.001 units; the last product adds 5.
+  // 2^-126.  The next one leaves out the high word of g times the low word
+  // of e: by mulq_part's bound within g 2^64 + 5 units, which g^2 < 2^-42
+  // brings below 2.1.  The other products and coefficients (5 and 3 units)
+  // are scaled by g or g^2, below 0.001 units; the last product adds 5.
   U128 e = kD5;
   e = add(kD4, mulq_high(G, e));
   e = add(kD3, mulq_high(G, e));
-  e = add(kD2, mulq(G, e));
+  e = add(kD2, mulq_part(G, e));
   e = add(kD1, mulq(G, e));
   e = add(kQOne, mulq(G, e));
   // The product of four factors below 2 whose product is below 2: each
   // table value's half unit moves it by at most one unit; the series is
-  // within 8 units, which moves it by 16; each of the three products adds
-  // 5: 34 units of 2^-126, 64 used.  An error of t moves 2^f by at most
+  // within 10 units, which moves it by 20; each of the three products adds
+  // 5: 38 units of 2^-126, 64 used.  An error of t moves 2^f by at most
   // 2 ln 2 = 1.39 < 2^14.5 / 2^14 units of 2^-126 per unit of 2^-112.
   U128 A = mulq(from(kExp1[j1]), from(kExp2[j2]));
   A = mulq(A, from(kExp3[j3]));
@@ -782,11 +797,41 @@ bool pow_slow(double r, double y, int words, Bits80* out) {
   return round_to_format(neg, n, sum, words + 1, 64L * words, static_cast<u64>(err) + 1, false, out);
 }
 
+namespace {
+
+// Steps 2 to 7 for finite r > 0, r != 1, y != 0, |y| < 2^69: |r|^y, negative
+// if asked.
+Bits80 pow_finite(double ar, double y, bool neg, Path* path) {
+  const double ay = std::fabs(y);
+  const Parts R = parts(ar), Y = parts(ay);
+  const bool y_neg = y < 0;
+  Bits80 out;
+  *path = Path::kFast;
+  if (ay < 0x1p40 && pow_fast(R, y_neg, Y, ay, neg, &out)) return out;
+  *path = Path::kExact;
+  if (pow_exact(R, y_neg, Y, neg, &out)) return out;
+  *path = Path::kSlow;
+  for (int words = 4;; words *= 2) {
+    if (pow_slow(ar, y, words, &out)) {
+      out.se = static_cast<std::uint16_t>(out.se | (neg ? 0x8000 : 0));
+      return out;
+    }
+  }
+}
+
+}  // namespace
+
 Bits80 pow_rounded(double r, double y, Path* path) {
+  const u64 rb = bits_of(r), yb = bits_of(y);
+  // The usual call first: r positive, normal and not 1 (its sign and
+  // exponent field from 1 to 0x7FE), y normal with |y| < 2^40 (its
+  // exponent field from 1 to 1023 + 39): none of the special values
+  // below, no sign, the fast path's range.
+  if ((rb >> 52) - 1 < 0x7FE && rb != bits_of(1.0) && ((yb >> 52) & 0x7FF) - 1 < 1062)
+    return pow_finite(r, y, false, path);
   *path = Path::kSpecial;
   // 1. Special values, in the order of C's rules.
   if (y == 0 || r == 1) return kOne;
-  const u64 rb = bits_of(r), yb = bits_of(y);
   const bool r_nan = std::isnan(r), y_nan = std::isnan(y);
   if (r_nan || y_nan) {
     // As the x87 extended values the doubles convert to, made quiet: of
@@ -818,23 +863,10 @@ Bits80 pow_rounded(double r, double y, Path* path) {
   if (r_neg && !y_int) return kDefaultNan;
   const bool neg = r_neg && y_odd;
   if (ar == 1) return neg ? Bits80{0x8000 | kBias, kTop} : kOne;
-  const Parts R = parts(ar), Y = parts(ay);
-  const bool y_neg = y < 0;
-  Bits80 out;
   // |log2 r| >= log2(1 + 2^-52) > 2^-53 for r != 1: |y| >= 2^69 makes
   // |t| >= 2^16, far out of range.
-  if (ay >= 0x1p69) return (ar > 1) == y_neg ? zero(neg) : infinity(neg);
-  *path = Path::kFast;
-  if (ay < 0x1p40 && pow_fast(R, y_neg, Y, ay, neg, &out)) return out;
-  *path = Path::kExact;
-  if (pow_exact(R, y_neg, Y, neg, &out)) return out;
-  *path = Path::kSlow;
-  for (int words = 4;; words *= 2) {
-    if (pow_slow(ar, y, words, &out)) {
-      out.se = static_cast<std::uint16_t>(out.se | (neg ? 0x8000 : 0));
-      return out;
-    }
-  }
+  if (ay >= 0x1p69) return (ar > 1) == (y < 0) ? zero(neg) : infinity(neg);
+  return pow_finite(ar, y, neg, path);
 }
 
 }  // namespace pow_detail
