@@ -236,6 +236,22 @@ u64 bits_from(const u64* w, int nw, long s) {
   return b == 0 ? lo : (lo >> b) | (hi << (64 - b));
 }
 
+// The end of the rounding: the kept bits sig of exponent be, one added
+// if up (2^64 being the next binade's 2^63), an infinity at or beyond the
+// top and a subnormal's exponent below the normal range.
+POLE_POW_INLINE Bits80 finish_rounding(bool neg, long be, u64 sig, bool up) {
+  if (up) {
+    ++sig;
+    if (sig == 0) {  // 2^64: the next binade
+      sig = kTop;
+      ++be;
+    }
+  }
+  if (be >= kMaxBiased) return infinity(neg);
+  if (be < 1) be = (sig & kTop) ? 1 : 0;  // a subnormal, or rounded up to the smallest normal
+  return {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | be), sig};
+}
+
 bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, bool exact,
                      Bits80* out) {
   int top = nw - 1;
@@ -248,6 +264,7 @@ bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, b
   long s = p - 63;
   if (be < 1) s += 1 - be;
   u64 sig;
+  bool up = false;
   if (s <= 0) {
     sig = (s > -64 ? w[0] << -s : 0);  // A < 2^64 here: nothing to round
   } else {
@@ -256,7 +273,6 @@ bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, b
     // where the value may lie when it is next to a power of two.
     if (!exact && (s < 3 || err >= (s - 3 >= 62 ? (1ull << 62) : (1ull << (s - 3))))) return false;
     const bool above = bit_at(w, nw, s - 1);
-    bool up;
     if (exact) {
       const bool beyond = above && field_at_least(w, nw, s - 1, false, 1);
       const bool tie = above && !beyond;
@@ -271,20 +287,8 @@ bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, b
       sig = bits_from(w, nw, s);
       up = above;
     }
-    if (up) {
-      ++sig;
-      if (sig == 0) {  // 2^64: the next binade
-        sig = kTop;
-        ++be;
-      }
-    }
   }
-  if (be >= kMaxBiased) {
-    *out = infinity(neg);
-    return true;
-  }
-  if (be < 1) be = (sig & kTop) ? 1 : 0;  // a subnormal, or rounded up to the smallest normal
-  *out = {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | be), sig};
+  *out = finish_rounding(neg, be, sig, up);
   return true;
 }
 
@@ -296,33 +300,18 @@ bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, b
 // bits, are in the low word; a subnormal position (be < 1) or A.hi = 0
 // goes to round_to_format.
 POLE_POW_INLINE bool round_fast(bool neg, long n, U128 A, u64 err, Bits80* out) {
-  if (A.hi == 0) {
-    const u64 words[2] = {A.lo, A.hi};
-    return round_to_format(neg, n, words, 2, 126, err, false, out);
-  }
-  const int s = 64 - clz64(A.hi);
-  long be = n + 1 - clz64(A.hi) + kBias;
+  const long be = A.hi != 0 ? n + 1 - clz64(A.hi) + kBias : 0;
   if (be < 1) {
     const u64 words[2] = {A.lo, A.hi};
     return round_to_format(neg, n, words, 2, 126, err, false, out);
   }
+  const int s = 64 - clz64(A.hi);
   if (s < 3 || err >= (1ull << (s - 3))) return false;
   const bool above = ((A.lo >> (s - 1)) & 1) != 0;
   const u64 mask = (1ull << (s - 1)) - 1;
   if (above ? (A.lo & mask) < err + 1 : (~A.lo & mask) < err) return false;
-  u64 sig = s == 64 ? A.hi : (A.lo >> s) | (A.hi << (64 - s));
-  if (above) {
-    ++sig;
-    if (sig == 0) {  // 2^64: the next binade
-      sig = kTop;
-      ++be;
-    }
-  }
-  if (be >= kMaxBiased) {
-    *out = infinity(neg);
-    return true;
-  }
-  *out = {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | be), sig};
+  const u64 sig = s == 64 ? A.hi : (A.lo >> s) | (A.hi << (64 - s));
+  *out = finish_rounding(neg, be, sig, above);
   return true;
 }
 
