@@ -53,8 +53,10 @@
 //     value is not a midpoint); no call has been seen to need more than
 //     256.
 //
-// Cost on the fast path: about a third of the x87 powl of the C library
-// with unsigned __int128, about half without (bench_micro).
+// Cost on the fast path (2026-12-16): about 650 instructions (callgrind),
+// 57 ns in bench_micro's hot loop, a fifth of the C library's x87 powl
+// (291 ns), with unsigned __int128; about 1320 instructions and 110 ns
+// without.
 #ifndef POLE_EXTENDED_POW_H
 #define POLE_EXTENDED_POW_H
 
