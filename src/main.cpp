@@ -363,15 +363,15 @@ int dialog::fits() {
   if (room >= 0 && now > 0) room += now;
   if (room >= 0 && bytes > room) {
     hint(tekst::ne_pomestitsya,
-         {tekst::raw("size", tekst::size_text(bytes)), tekst::raw("free", tekst::size_text(room))});
+         {tekst::part("size", tekst::size_text(bytes)), tekst::part("free", tekst::size_text(room))});
     return 0;
   }
   if (lines <= kManyLines) return 1;
   out_.flush();
   const double seconds = host::seconds_per_line(kLongestLine) * static_cast<double>(lines);
   tekst::line(err_, tekst::bolshoi_raschet,
-              {tekst::raw("lines", std::to_string(lines)), tekst::raw("size", tekst::size_text(bytes)),
-               tekst::raw("duration", status_line::duration(std::llround(seconds)))});
+              {tekst::raw("lines", std::to_string(lines)), tekst::part("size", tekst::size_text(bytes)),
+               tekst::part("duration", status_line::duration(std::llround(seconds)))});
   for (;;) {
     tekst::line(err_, tekst::prodolzhit);
     in_.for_prompt(tekst::prodolzhit);
@@ -400,8 +400,8 @@ bool dialog::begin() {
     }
     tekst::line(err_, tekst::raschet,
                 {tekst::raw("time", number(time)), tekst::raw("step", number(step)),
-                 tekst::raw("exponents", list), tekst::raw("count", std::to_string(lines - 1)),
-                 tekst::raw("size", tekst::size_text(lines * kLongestLine))});
+                 tekst::part("exponents", list), tekst::raw("count", std::to_string(lines - 1)),
+                 tekst::part("size", tekst::size_text(lines * kLongestLine))});
   }
   if (in_.typed()) {
     errno = 0;

@@ -148,7 +148,9 @@ struct place {
   bool is_text;  // a catalogue text, converted for the console
 };
 inline place raw(const char* name, std::string_view value) { return {name, value, false}; }
-inline place part(const char* name, const char* text) { return {name, text, true}; }
+// Text of the catalogue, or made from it by fill(), size_text() or
+// status_line::duration(): UTF-8 that the console of a platform converts.
+inline place part(const char* name, std::string_view text) { return {name, text, true}; }
 // What the user typed: raw bytes on POSIX systems, where they reach the
 // terminal as they came from it; on Windows, where typed text is read from
 // the console as UTF-8 (konsol_input()), converted like a catalogue text.
