@@ -1,6 +1,5 @@
 #include "answers.h"
 
-#include <cctype>
 #include <cstdio>
 #include <limits>
 #include <sstream>
@@ -23,8 +22,13 @@ namespace {
 // boundary of UTF-8.
 constexpr std::size_t kTextMax = 40;
 
-bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+// The C locale's classes of the ASCII bytes, whatever the C locale is: on
+// Windows the program sets the Russian one, where the isspace() and
+// tolower() of a byte above 0x7F are those of a Windows-1251 letter, and
+// the answers are UTF-8, whose letters have such bytes ("н" is D0 BD).
+bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+char ascii_lower(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
 
 std::vector<std::string> words_of(const std::string& s) {
   std::vector<std::string> w;
@@ -136,7 +140,7 @@ std::string lower(const std::string& s) {
         continue;
       }
     }
-    r += static_cast<char>(std::tolower(c));
+    r += ascii_lower(c);
   }
   return r;
 }
