@@ -60,11 +60,18 @@ double seconds_per_line(std::size_t line_bytes) {
 }
 
 std::string full_path(const char* name) {
-  char buf[4096];
 #ifdef _WIN32
-  if (_getcwd(buf, sizeof buf) == nullptr) return name;
-  return std::string(buf) + "\\" + name;
+  // The folder in UTF-16, whatever the ANSI code page can spell (a user
+  // folder such as C:\Users\Иван), as UTF-8.
+  wchar_t wide[4096];
+  if (_wgetcwd(wide, 4096) == nullptr) return name;
+  const int len = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (len <= 1) return name;
+  std::string dir(static_cast<std::size_t>(len - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &dir[0], len, nullptr, nullptr);
+  return dir + "\\" + name;
 #else
+  char buf[4096];
   if (::getcwd(buf, sizeof buf) == nullptr) return name;
   const std::string dir = buf;
   return dir + (dir.size() > 1 ? "/" : "") + name;

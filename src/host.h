@@ -31,7 +31,9 @@ long long free_bytes();
 // when not one line could be written.
 double seconds_per_line(std::size_t line_bytes);
 
-// The name as given when the current folder cannot be told.
+// The name as given when the current folder cannot be told.  The bytes
+// the file system has on POSIX systems; UTF-8 on Windows (for
+// tekst::path()).
 std::string full_path(const char* name);
 
 bool installed(const char* tool);

@@ -461,7 +461,7 @@ int dialog::finish(pole& p) {
       out_.flush();
       const std::string count = std::to_string(lines);
       tekst::line(err_, tekst::lines_message(lines),
-                  {tekst::raw("file", host::full_path(kZapis)), tekst::raw("count", count)});
+                  {tekst::path("file", host::full_path(kZapis)), tekst::raw("count", count)});
       const bool plot = host::installed("plot-trajectory"), view = host::installed("view-trajectory");
       if (plot || view)
         tekst::line(err_, plot && view ? tekst::smotret_oba : plot ? tekst::smotret_plot : tekst::smotret_view,

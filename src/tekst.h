@@ -162,6 +162,12 @@ inline place typed(const char* name, std::string_view value) {
 #endif
 }
 
+// A file name from the system: raw bytes on POSIX systems, as the file
+// system has them; on Windows UTF-8 (host::full_path()), converted like a
+// catalogue text, so that a folder named in Cyrillic reads right in any
+// code page.
+inline place path(const char* name, std::string_view value) { return typed(name, value); }
+
 // Writes the message with its places filled.
 void write(std::ostream& out, const char* message, std::initializer_list<place> places = {});
 // The same, then a line end, and the stream flushed.
