@@ -47,8 +47,7 @@ ext80 add_signed(ext80 x, ext80 y, bool flip_y) {
 
 // The exact 64-bit significand and exponent of a double's value.
 ext80 from_double(double v) {
-  u64 bits;
-  std::memcpy(&bits, &v, sizeof bits);
+  const u64 bits = double_bits(v);
   const bool neg = (bits & kDoubleSignBit) != 0;
   const int be = static_cast<int>((bits >> kDoubleFracBits) & kDoubleExpMax);
   const u64 frac = bits & kDoubleFracMask;
@@ -56,14 +55,11 @@ ext80 from_double(double v) {
     if (frac == 0) return inf(neg);
     return make(neg, kExpMax, kIntegerBit | kQuietBit | (frac << kDoubleDropped));
   }
-  if (be == 0) {
-    if (frac == 0) return zero(neg);
-    // Subnormal: frac * 2^-1074, normalised; the top bit of frac << z
-    // stands for 2^(-1074 + 63 - z).
-    const int z = clz64(frac);
-    return make(neg, kDoubleSubnormalExp + 63 - z + kBias, frac << z);
-  }
-  return make(neg, be - kDoubleBias + kBias, kIntegerBit | (frac << kDoubleDropped));
+  if (be == 0 && frac == 0) return zero(neg);
+  // A subnormal is normalised by split_double: its top bit stands for
+  // 2^e all the same.
+  const DoubleParts p = split_double(v);
+  return make(neg, p.e + kBias, p.M << kDoubleDropped);
 }
 
 double to_double(ext80 x) {

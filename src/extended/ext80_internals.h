@@ -14,32 +14,13 @@
 #include <cstdint>
 
 #include "extended/ext80.h"
+#include "extended/format80.h"
 #include "extended/u128.h"
 
 namespace ext80_internal {
 
-// The extended format: se = sign (bit 15) and biased exponent (bits 0..14),
-// sig = the 64-bit significand with its integer bit.
-constexpr std::uint16_t kSignBit = 0x8000;
-constexpr int kExpMax = 0x7FFF;  // the biased exponent of infinities and nans
-constexpr int kBias = 16383;     // the biased exponent of 1
-constexpr u64 kIntegerBit = 1ull << 63;
-constexpr u64 kQuietBit = 1ull << 62;  // set in a quiet not-a-number
-
-// The double format: sign (bit 63), an 11-bit biased exponent, a 52-bit
-// fraction with an implicit integer bit.
-constexpr int kDoubleFracBits = 52;
-constexpr u64 kDoubleFracMask = (1ull << kDoubleFracBits) - 1;
-constexpr u64 kDoubleSignBit = 1ull << 63;
-constexpr int kDoubleExpMax = 0x7FF;  // the biased exponent of infinities and nans
-constexpr u64 kDoubleExpField = static_cast<u64>(kDoubleExpMax) << kDoubleFracBits;
-constexpr int kDoubleBias = 1023;
-constexpr int kDoubleMinExp = 1 - kDoubleBias;                        // -1022, the smallest normal's
-constexpr int kDoubleMaxExp = kDoubleBias;                            // 1023, the largest finite's
-constexpr int kDoubleSubnormalExp = kDoubleMinExp - kDoubleFracBits;  // -1074, the smallest subnormal's
-// The low significand bits of the extended format that a double has no
-// room for: 64 - 53.
-constexpr int kDoubleDropped = 63 - kDoubleFracBits;
+// The formats' fields, shared with the power (format80.h).
+using namespace extended::format80;
 
 // An operand taken apart.  For a finite nonzero value v = sig / 2^63 * 2^e
 // with the top bit of sig set (subnormals are normalised here).
@@ -63,15 +44,13 @@ inline Parts unpack(ext80 a) {
   return {kFinite, neg, be - kBias, a.sig};
 }
 
+inline ext80 from(extended::Bits80 b) { return ext80::from_bits(b.se, b.sig); }
 // The value with these fields as they are: be the biased exponent.
-inline ext80 make(bool neg, int be, u64 sig) {
-  return ext80::from_bits(static_cast<std::uint16_t>((neg ? kSignBit : 0u) | static_cast<unsigned>(be)), sig);
-}
-
-inline ext80 inf(bool neg) { return make(neg, kExpMax, kIntegerBit); }
-inline ext80 zero(bool neg) { return make(neg, 0, 0); }
+inline ext80 make(bool neg, int be, u64 sig) { return from(make_bits(neg, be, sig)); }
+inline ext80 inf(bool neg) { return from(inf_bits(neg)); }
+inline ext80 zero(bool neg) { return from(zero_bits(neg)); }
 // The x87's answer to an invalid operation.
-inline ext80 indefinite() { return make(true, kExpMax, kIntegerBit | kQuietBit); }
+inline ext80 indefinite() { return from(kIndefinite); }
 
 // The not-a-number result of an operation with a nan operand.
 inline ext80 propagate(ext80 a, ext80 b) {

@@ -38,20 +38,18 @@ namespace {
 using u64 = std::uint64_t;
 using pow_tables::U128Words;
 
-constexpr u64 kTop = 1ull << 63;
-constexpr int kBias = 16383;
-constexpr int kMaxBiased = 0x7FFF;
-constexpr Bits80 kOne = {kBias, kTop};
-constexpr Bits80 kDefaultNan = {0xFFFF, kTop | (1ull << 62)};
-
-Bits80 infinity(bool neg) { return {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | kMaxBiased), kTop}; }
-Bits80 zero(bool neg) { return {static_cast<std::uint16_t>(neg ? 0x8000 : 0), 0}; }
+// The formats' fields, shared with the software type (format80.h).
+using namespace format80;
+constexpr u64 kTop = kIntegerBit;
+constexpr Bits80 kOne = make_bits(false, kBias, kIntegerBit);
 
 // ---------------------------------------------------------------------
 // 128-bit words, {hi, lo}: those of the software extended type
 // (u128.h), unsigned or two's complement as each use says.
 using ext80_internal::add;
 using ext80_internal::clz64;
+using ext80_internal::div128;
+using ext80_internal::div_small;
 using ext80_internal::mul64;
 using ext80_internal::sub;
 using ext80_internal::U128;
@@ -120,19 +118,6 @@ POLE_POW_INLINE U128 mulq_part(U128 a, U128 b) {
   return {(w23.hi << 2) | (w23.lo >> 62), (w23.lo << 2) | (lh.lo >> 62)};
 }
 
-// floor(a / k) for 0 < k < 2^32, in 32-bit digits: the series'
-// coefficients.
-constexpr U128 quotient(U128 a, u64 k) {
-  const u64 digits[4] = {a.hi >> 32, a.hi & 0xFFFFFFFFu, a.lo >> 32, a.lo & 0xFFFFFFFFu};
-  u64 q[4] = {0, 0, 0, 0}, r = 0;
-  for (int i = 0; i < 4; ++i) {
-    const u64 n = (r << 32) | digits[i];
-    q[i] = n / k;
-    r = n % k;
-  }
-  return {(q[0] << 32) | q[1], (q[2] << 32) | q[3]};
-}
-
 // floor(a b / 2^126) exactly, a b < 2^254, in 32-bit digits (each digit
 // product plus a digit and a carry stays below 2^64): the coefficients
 // of the exponential's series.
@@ -157,7 +142,7 @@ constexpr U128 kQOne = {1ull << 62, 0};  // 1 in Q1.126
 
 // The logarithm's series in base 2: c_k = 1 / (k ln 2) in Q1.126, as
 // floor(kInvLn2 / k), within 1.5 units (kInvLn2 within half a unit).
-constexpr U128 inv_ln2_over(u64 k) { return quotient(from(pow_tables::kInvLn2), k); }
+constexpr U128 inv_ln2_over(u64 k) { return div_small(from(pow_tables::kInvLn2), k); }
 constexpr U128 kC1 = from(pow_tables::kInvLn2), kC2 = inv_ln2_over(2), kC3 = inv_ln2_over(3),
                kC4 = inv_ln2_over(4), kC5 = inv_ln2_over(5), kC6 = inv_ln2_over(6);
 
@@ -170,34 +155,13 @@ constexpr U128 kLn2Pow2 = product_exact(from(pow_tables::kLn2), from(pow_tables:
 constexpr U128 kLn2Pow3 = product_exact(kLn2Pow2, from(pow_tables::kLn2));
 constexpr U128 kLn2Pow4 = product_exact(kLn2Pow3, from(pow_tables::kLn2));
 constexpr U128 kLn2Pow5 = product_exact(kLn2Pow4, from(pow_tables::kLn2));
-constexpr U128 kD1 = from(pow_tables::kLn2), kD2 = quotient(kLn2Pow2, 2), kD3 = quotient(kLn2Pow3, 6),
-               kD4 = quotient(kLn2Pow4, 24), kD5 = quotient(kLn2Pow5, 120);
+constexpr U128 kD1 = from(pow_tables::kLn2), kD2 = div_small(kLn2Pow2, 2), kD3 = div_small(kLn2Pow3, 6),
+               kD4 = div_small(kLn2Pow4, 24), kD5 = div_small(kLn2Pow5, 120);
 
-// ---------------------------------------------------------------------
-// The operands taken apart: r = M 2^(e - 52) with M in [2^52, 2^53)
-// (subnormals normalised), the same for |y|.
-
-struct Parts {
-  u64 M;
-  int e;
-};
-
-u64 bits_of(double v) {
-  u64 b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-Parts parts(double v) {  // finite, nonzero
-  const u64 b = bits_of(v);
-  const int be = static_cast<int>((b >> 52) & 0x7FF);
-  const u64 frac = b & ((1ull << 52) - 1);
-  if (be == 0) {
-    const int sh = clz64(frac) - 11;
-    return {frac << sh, -1022 - sh};
-  }
-  return {frac | (1ull << 52), be - 1023};
-}
+// The operands taken apart (format80.h): r = M 2^(e - 52) with M in
+// [2^52, 2^53), subnormals normalised, the same for |y|.
+using Parts = DoubleParts;
+Parts parts(double v) { return split_double(v); }  // finite, nonzero
 
 // ---------------------------------------------------------------------
 // Step 5: rounding.  The value is 2^n * A / 2^fb for the nonzero integer
@@ -247,9 +211,9 @@ POLE_POW_INLINE Bits80 finish_rounding(bool neg, long be, u64 sig, bool up) {
       ++be;
     }
   }
-  if (be >= kMaxBiased) return infinity(neg);
+  if (be >= kExpMax) return inf_bits(neg);
   if (be < 1) be = (sig & kTop) ? 1 : 0;  // a subnormal, or rounded up to the smallest normal
-  return {static_cast<std::uint16_t>((neg ? 0x8000 : 0) | be), sig};
+  return make_bits(neg, static_cast<int>(be), sig);
 }
 
 bool round_to_format(bool neg, long n, const u64* w, int nw, long fb, u64 err, bool exact,
@@ -399,7 +363,7 @@ bool pow_fast(Parts r, bool y_neg, Parts y, double ay, bool neg, Bits80* out) {
   // to zero; the error of t is far below the margin.
   const bool t_neg = lg_neg != y_neg;
   if (out_of_range || negative(T)) {
-    *out = t_neg ? zero(neg) : infinity(neg);
+    *out = t_neg ? zero_bits(neg) : inf_bits(neg);
     return true;
   }
   const u64 err_t = static_cast<u64>(ay / 4) + 2;  // units of 2^-112
@@ -616,30 +580,6 @@ class Wide {
   static constexpr int kSlots = 12;
 
  private:
-  // (hi:lo) / d for hi < d.
-  static u64 div128(u64 hi, u64 lo, u64 d, u64* rem) {
-#if POLE_HAVE_INT128
-    const unsigned __int128 v = (static_cast<unsigned __int128>(hi) << 64) | lo;
-    *rem = static_cast<u64>(v % d);
-    return static_cast<u64>(v / d);
-#else
-    // One bit at a time: the slow path only.
-    u64 q = 0;
-    for (int i = 63; i >= 0; --i) {
-      const bool carry = (hi >> 63) != 0;
-      hi = (hi << 1) | (lo >> 63);
-      lo <<= 1;
-      q <<= 1;
-      if (carry || hi >= d) {
-        hi -= d;
-        q |= 1;
-      }
-    }
-    *rem = hi;
-    return q;
-#endif
-  }
-
   static constexpr int kLocal = 16;
   int n_;
   std::vector<u64> store_;
@@ -745,7 +685,7 @@ bool pow_slow(double r, double y, int words, Bits80* out) {
   if (err_x * unit > 1) return false;
   // |x| >= 2^14 > 16446 ln 2, within 1: out of range.
   if (!in_range || x[words] >= (1u << 14)) {
-    *out = x_neg ? zero(neg) : infinity(neg);
+    *out = x_neg ? zero_bits(neg) : inf_bits(neg);
     return true;
   }
 
@@ -802,7 +742,7 @@ Bits80 pow_finite(double ar, double y, bool neg, Path* path) {
   *path = Path::kSlow;
   for (int words = 4;; words *= 2) {
     if (pow_slow(ar, y, words, &out)) {
-      out.se = static_cast<std::uint16_t>(out.se | (neg ? 0x8000 : 0));
+      out.se = static_cast<std::uint16_t>(out.se | (neg ? kSignBit : 0u));
       return out;
     }
   }
@@ -811,12 +751,12 @@ Bits80 pow_finite(double ar, double y, bool neg, Path* path) {
 }  // namespace
 
 Bits80 pow_rounded(double r, double y, Path* path) {
-  const u64 rb = bits_of(r), yb = bits_of(y);
+  const u64 rb = double_bits(r), yb = double_bits(y);
   // The usual call first: r positive, normal and not 1 (its sign and
   // exponent field from 1 to 0x7FE), y normal with |y| < 2^40 (its
   // exponent field from 1 to 1023 + 39): none of the special values
   // below, no sign, the fast path's range.
-  if ((rb >> 52) - 1 < 0x7FE && rb != bits_of(1.0) && ((yb >> 52) & 0x7FF) - 1 < 1062)
+  if ((rb >> 52) - 1 < 0x7FE && rb != double_bits(1.0) && ((yb >> 52) & 0x7FF) - 1 < 1062)
     return pow_finite(r, y, false, path);
   *path = Path::kSpecial;
   // 1. Special values, in the order of C's rules.
@@ -826,19 +766,19 @@ Bits80 pow_rounded(double r, double y, Path* path) {
     // As the x87 extended values the doubles convert to, made quiet: of
     // two, the larger significand, the positive on a tie.
     const auto nan_of = [](u64 b) {
-      return Bits80{static_cast<std::uint16_t>((b >> 63 ? 0x8000 : 0) | kMaxBiased),
-                    kTop | (1ull << 62) | ((b & ((1ull << 52) - 1)) << 11)};
+      return make_bits((b & kDoubleSignBit) != 0, kExpMax,
+                       kIntegerBit | kQuietBit | ((b & kDoubleFracMask) << kDoubleDropped));
     };
     if (!y_nan) return nan_of(rb);
     if (!r_nan) return nan_of(yb);
     const Bits80 a = nan_of(rb), b = nan_of(yb);
-    if (b.sig > a.sig || (b.sig == a.sig && (a.se & 0x8000))) return b;
+    if (b.sig > a.sig || (b.sig == a.sig && (a.se & kSignBit))) return b;
     return a;
   }
   const double ar = std::fabs(r), ay = std::fabs(y);
   if (std::isinf(y)) {
     if (ar == 1) return kOne;
-    return (ar < 1) == (y < 0) ? infinity(false) : zero(false);
+    return (ar < 1) == (y < 0) ? inf_bits(false) : zero_bits(false);
   }
   // y an integer: no bits of its significand below the units; odd: the
   // units bit set.
@@ -847,14 +787,14 @@ Bits80 pow_rounded(double r, double y, Path* path) {
   const bool y_int = y_exp >= 52 || (y_exp >= 0 && (y_sig << (12 + y_exp)) == 0);
   const bool y_odd = y_int && y_exp <= 52 && ((y_sig >> (52 - y_exp)) & 1) != 0;
   const bool r_neg = (rb >> 63) != 0;
-  if (r == 0) return y < 0 ? infinity(r_neg && y_odd) : zero(r_neg && y_odd);
-  if (std::isinf(r)) return y < 0 ? zero(r_neg && y_odd) : infinity(r_neg && y_odd);
-  if (r_neg && !y_int) return kDefaultNan;
+  if (r == 0) return y < 0 ? inf_bits(r_neg && y_odd) : zero_bits(r_neg && y_odd);
+  if (std::isinf(r)) return y < 0 ? zero_bits(r_neg && y_odd) : inf_bits(r_neg && y_odd);
+  if (r_neg && !y_int) return kIndefinite;
   const bool neg = r_neg && y_odd;
-  if (ar == 1) return neg ? Bits80{0x8000 | kBias, kTop} : kOne;
+  if (ar == 1) return make_bits(neg, kBias, kIntegerBit);
   // |log2 r| >= log2(1 + 2^-52) > 2^-53 for r != 1: |y| >= 2^69 makes
   // |t| >= 2^16, far out of range.
-  if (ay >= 0x1p69) return (ar > 1) == (y < 0) ? zero(neg) : infinity(neg);
+  if (ay >= 0x1p69) return (ar > 1) == (y < 0) ? zero_bits(neg) : inf_bits(neg);
   return pow_finite(ar, y, neg, path);
 }
 

@@ -62,16 +62,9 @@
 
 #include <cstdint>
 
+#include "extended/format80.h"  // Bits80
+
 namespace extended {
-
-// An x87 extended value as stored: see above.
-struct Bits80 {
-  std::uint16_t se;
-  std::uint64_t sig;
-};
-
-inline bool operator==(Bits80 a, Bits80 b) { return a.se == b.se && a.sig == b.sig; }
-inline bool operator!=(Bits80 a, Bits80 b) { return !(a == b); }
 
 Bits80 pow_rounded(double r, double y);
 

@@ -88,7 +88,8 @@ inline int clz128(U128 a) {
   return a.hi != 0 ? clz64(a.hi) : 64 + clz64(a.lo);
 }
 
-// (hi:lo) / d for hi < d and d with its top bit set; the remainder in *rem.
+// (hi:lo) / d for d != 0 and hi < d (so that the quotient fits in 64
+// bits); the remainder in *rem.
 inline u64 div128(u64 hi, u64 lo, u64 d, u64* rem) {
 #if POLE_HAVE_INT128
   const unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
@@ -96,9 +97,17 @@ inline u64 div128(u64 hi, u64 lo, u64 d, u64* rem) {
   *rem = static_cast<u64>(n - static_cast<unsigned __int128>(q) * d);
   return q;
 #else
-  // Long division in 32-bit digits (Knuth's algorithm D for a normalised
-  // two-digit divisor): each quotient digit is estimated from the top
-  // digits and corrected at most twice.
+  // Long division in 32-bit digits (Knuth's algorithm D for a two-digit
+  // divisor): the divisor is first normalised, its top bit set, the
+  // dividend shifted with it (hi < d keeps it below d * 2^64); each
+  // quotient digit is estimated from the top digits and corrected at most
+  // twice; the remainder is shifted back.
+  const int sh = clz64(d);
+  if (sh != 0) {
+    d <<= sh;
+    hi = (hi << sh) | (lo >> (64 - sh));
+    lo <<= sh;
+  }
   const u64 b = 1ull << 32;
   const u64 d1 = d >> 32, d0 = d & 0xFFFFFFFFu;
   const u64 n1 = lo >> 32, n0 = lo & 0xFFFFFFFFu;
@@ -116,35 +125,16 @@ inline u64 div128(u64 hi, u64 lo, u64 d, u64* rem) {
     r += d1;
     if (r >= b) break;
   }
-  *rem = (mid << 32) + n0 - q0 * d;
+  *rem = ((mid << 32) + n0 - q0 * d) >> sh;
   return (q1 << 32) | q0;
 #endif
 }
 
-// a * b as 256 bits: the high and the low 128.
-inline void mul128(U128 a, U128 b, U128* hi, U128* lo) {
-  const U128 ll = mul64(a.lo, b.lo), lh = mul64(a.lo, b.hi);
-  const U128 hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
-  // Column sums of the middle 64-bit words, with their carries.
-  U128 mid = add({0, ll.hi}, {0, lh.lo});
-  mid = add(mid, {0, hl.lo});
-  *lo = {mid.lo, ll.lo};
-  U128 top = add(hh, {0, lh.hi});
-  top = add(top, {0, hl.hi});
-  *hi = add(top, {0, mid.hi});
-}
-
-// The high 128 bits of a * b: floor(a * b / 2^128).
-inline U128 mulhi128(U128 a, U128 b) {
-  U128 hi, lo;
-  mul128(a, b, &hi, &lo);
-  return hi;
-}
-
-// floor(a / k) for 0 < k < 2^32, in 32-bit digits.
-inline U128 div_small(U128 a, u64 k) {
+// floor(a / k) for 0 < k < 2^32, in 32-bit digits; constexpr, for the
+// power's series coefficients made at compile time.
+constexpr U128 div_small(U128 a, u64 k) {
   const u64 d[4] = {a.hi >> 32, a.hi & 0xFFFFFFFFu, a.lo >> 32, a.lo & 0xFFFFFFFFu};
-  u64 q[4], r = 0;
+  u64 q[4] = {0, 0, 0, 0}, r = 0;
   for (int i = 0; i < 4; ++i) {
     const u64 n = (r << 32) | d[i];
     q[i] = n / k;
