@@ -50,29 +50,10 @@ int append_line(const char* name, const char* line, std::size_t n,
 // give (EEXIST, 0, ...), as some systems set after a disk filled up.
 int write_error(int err);
 
-// Makes a stop signal (SIGINT from Ctrl-C, SIGTERM, SIGHUP, SIGQUIT,
-// SIGXCPU) wait for an append under way to finish before it ends the
-// program the way it would have anyway, so that a stopped run leaves only
-// whole lines.  Signals that are ignored stay ignored.
-// On Windows a console control handler does the same for Ctrl-C,
-// Ctrl-Break and the closing of the console: it waits for the append, no
-// other append starts, before_stop (when given) runs in the handler's
-// thread, and the program ends with STATUS_CONTROL_C_EXIT (0xC000013A),
-// the status Ctrl-C gives any console program there.
-void finish_appends_before_stop_signals(void (*before_stop)() = nullptr);
-
 // The lines appended since the last call of count_appends_from_zero(): the
-// whole lines a run has put in the file.
+// whole lines a run has put in the file (a stop signal's note tells them,
+// stop_signals.h).
 long long lines_appended();
 void count_appends_from_zero();
-
-// What a stop signal writes on standard error before it ends the program
-// (POSIX): prefix (the status line's erase), then note with every "{done}"
-// in it replaced by the lines appended, at most limit.  nullptr writes
-// nothing.  The texts must stay in place until they are replaced; they are
-// written as they are (UTF-8).
-//   set_stop_note("Прервано после шага {done}.\n", 100);
-void set_stop_note(const char* note, long long limit);
-void set_stop_prefix(const char* prefix);
 
 #endif

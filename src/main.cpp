@@ -42,6 +42,7 @@
 
 #include "answers.h"
 #include "append.h"
+#include "stop_signals.h"
 #include "extended/x87.h"
 #include "format.h"
 #include "host.h"

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <ostream>
 
-#include "append.h"
+#include "stop_signals.h"
 #include "konsol.h"
 #include "tekst.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "append.h"
+#include "stop_signals.h"
 #include "proc.h"
 
 namespace {
