@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (status == 1 && (e.empty() || e.find('\n') != e.size() - 1)) std::abort();
     } else {
       if (!e.empty() && e.back() != '\n') std::abort();
-      if (status == 1 && e.rfind("Ошибка") == std::string::npos) std::abort();
+      if (status == 1 && e.rfind("pole: ") == std::string::npos) std::abort();
     }
     std::cout.clear();
   }

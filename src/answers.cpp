@@ -8,13 +8,6 @@
 #include "konsol.h"
 #include "line_editor.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -310,23 +303,5 @@ answers::outcome answers::yes_no(bool& yes) {
 
 bool answers::drop_typed_ahead() {
   if (editor_ != nullptr) return editor_->drop_typed_ahead();
-#ifdef _WIN32
-  return false;
-#else
-  if (keyboard_ < 0) return false;
-  // In canonical mode the terminal reports input only once a whole line is
-  // there; a part line typed ahead goes with the flush all the same.
-  struct pollfd p = {keyboard_, POLLIN, 0};
-  const bool pending = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
-  tcflush(keyboard_, TCIFLUSH);
-  return pending;
-#endif
+  return keyboard_ >= 0 && konsol_drop_typed_ahead(keyboard_);
 }
-
-#ifdef _WIN32
-bool input_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
-bool errors_go_to_terminal() { return _isatty(_fileno(stderr)) != 0; }
-#else
-bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
-bool errors_go_to_terminal() { return isatty(STDERR_FILENO) == 1; }
-#endif

@@ -130,8 +130,4 @@ class answers {
 // the terminal does not obey it: "\x1b[A" is shown as "^[[A".
 std::string shown_text(const std::string& typed);
 
-// Whether standard input and standard error are terminals.
-bool input_is_terminal();
-bool errors_go_to_terminal();
-
 #endif

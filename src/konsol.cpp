@@ -6,8 +6,13 @@
 #include <string>
 
 #ifdef _WIN32
+#include <io.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -61,21 +66,21 @@ std::uint32_t next_code_point(const unsigned char*& p) {
 }
 
 #ifdef _WIN32
+// The console handle of a descriptor, or nullptr when it is no console.
+HANDLE console_handle(int fd) {
+  const intptr_t os = _get_osfhandle(fd);
+  HANDLE h = reinterpret_cast<HANDLE>(os);
+  DWORD mode;
+  if (os == -1 || h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return nullptr;
+  return h;
+}
+
 // The console behind std::cout or std::cerr, or nullptr when the stream is
 // another one or its handle is redirected.
 HANDLE console_of(const std::ostream& out) {
-  DWORD which;
-  if (&out == &std::cout)
-    which = STD_OUTPUT_HANDLE;
-  else if (&out == &std::cerr)
-    which = STD_ERROR_HANDLE;
-  else
-    return nullptr;
-  HANDLE h = GetStdHandle(which);
-  DWORD mode;
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode))
-    return nullptr;
-  return h;
+  if (&out == &std::cout) return console_handle(1);
+  if (&out == &std::cerr) return console_handle(2);
+  return nullptr;
 }
 
 // The text in UTF-16 through the console; false when that did not work.
@@ -164,20 +169,20 @@ class console_reader : public std::streambuf {
 
 std::streambuf* konsol_input(std::istream& in) {
   if (&in != &std::cin) return in.rdbuf();
-  HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode;
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return in.rdbuf();
+  HANDLE h = console_handle(0);
+  if (h == nullptr) return in.rdbuf();
   static console_reader reader(h);
   return &reader;
 }
 
 bool konsol_own_window() {
-  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode;
-  if (in == nullptr || in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) return false;
+  if (console_handle(0) == nullptr) return false;
   DWORD ids[2];
   return GetConsoleProcessList(ids, 2) == 1;
 }
+
+bool konsol_is_terminal(int fd) { return console_handle(fd) != nullptr; }
+bool konsol_drop_typed_ahead(int) { return false; }
 
 void konsol_wait_enter() {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
@@ -201,6 +206,16 @@ void konsol_erase_line() {
 }
 #else
 std::streambuf* konsol_input(std::istream& in) { return in.rdbuf(); }
+bool konsol_is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool konsol_drop_typed_ahead(int fd) {
+  // In canonical mode the terminal reports input only once a whole line is
+  // there; a part line typed ahead goes with the flush all the same.
+  struct pollfd p = {fd, POLLIN, 0};
+  const bool pending = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  tcflush(fd, TCIFLUSH);
+  return pending;
+}
 bool konsol_own_window() { return false; }
 void konsol_wait_enter() {}
 void konsol_erase_line() {}

@@ -29,6 +29,19 @@
 // Writes the UTF-8 text to out as described above.
 void konsol_write(std::ostream& out, const char* utf8);
 
+// Whether the descriptor (0, 1, 2: standard input, output, error) is a
+// person's terminal: the one test of the program for "a person is
+// typing" and "a person reads this".  On POSIX systems isatty(); on
+// Windows a console, GetConsoleMode succeeding on the descriptor's handle,
+// so that NUL and the other character devices, which _isatty() takes for
+// terminals, are not (pole.exe < NUL reads NUL as a file).
+//   konsol_is_terminal(0)    // true at a terminal, false for < file or a pipe
+bool konsol_is_terminal(int fd);
+
+// Drops what was typed at the terminal of fd and not read yet (the rest of
+// a pasted block); true when there was some.  POSIX only: false elsewhere.
+bool konsol_drop_typed_ahead(int fd);
+
 // Where the answers' bytes come from for the stream in: on Windows, when in
 // is std::cin and standard input is a console, a reader of that console
 // through ReadConsoleW, which gives the typed text as UTF-8 whatever the

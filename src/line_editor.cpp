@@ -2,13 +2,12 @@
 
 #include <cstdlib>
 
+#include "konsol.h"
+
 #ifdef POLE_HAVE_LIBEDIT
 
 #include <histedit.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -105,7 +104,7 @@ struct line_editor::impl {
 };
 
 std::unique_ptr<line_editor> line_editor::open(std::FILE* in, std::FILE* out, std::FILE* err) {
-  if (isatty(fileno(in)) != 1 || isatty(fileno(out)) != 1) return nullptr;
+  if (!konsol_is_terminal(fileno(in)) || !konsol_is_terminal(fileno(out))) return nullptr;
   // The terminal's characters are those of the user's locale (UTF-8 for
   // Cyrillic letters); only the character type is taken from it, numbers
   // are read and written without the C locale.
@@ -146,13 +145,7 @@ bool line_editor::read(const char* prompt, std::string& line) {
   return true;
 }
 
-bool line_editor::drop_typed_ahead() {
-  const int fd = fileno(p_->in);
-  struct pollfd p = {fd, POLLIN, 0};
-  const bool pending = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
-  tcflush(fd, TCIFLUSH);
-  return pending;
-}
+bool line_editor::drop_typed_ahead() { return konsol_drop_typed_ahead(fileno(p_->in)); }
 
 #else
 

@@ -34,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -52,6 +51,7 @@
 #include "status_line.h"
 #include "stdout_check.h"
 #include "tekst.h"
+#include "trajectory_file.h"
 
 #ifndef POLE_VERSION
 #define POLE_VERSION "unknown"
@@ -71,9 +71,29 @@ constexpr long long kLongestLine = 13 + 20 + 20 + 2;
 constexpr long long kLongestLine = 13 + 20 + 20 + 1;
 #endif
 
-// The times and steps that can make a run.
+// What a prompt for one number takes at a terminal: the values that can
+// make a run, and the reason given for any other.  A hint never proposes
+// a value outside the range.
+struct range {
+  bool (*holds)(double);
+  const char* hint;
+};
 bool time_in_range(double t) { return t >= 0 && std::isfinite(t); }
 bool step_in_range(double s) { return s > 0 && std::isfinite(s); }
+const range kTimeRange = {time_in_range, tekst::vremya_neverno};
+const range kStepRange = {step_in_range, tekst::shag_neveren};
+
+// A proposal for one number read as the answer would be: with the
+// stream's extraction, which no C locale changes.
+double read_back(const std::string& proposal) {
+  std::istringstream p(proposal);
+  double value = 0;
+  p >> value;
+  return value;
+}
+
+// The system's reason for a failed file call, as the messages quote it.
+const char* reason_of(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
 
 class dialog {
  public:
@@ -85,7 +105,7 @@ class dialog {
   int run();
 
  private:
-  enum class kind { vector, number, exponents };
+  using kind = tekst::otvet;
 
   // A prompt on a line of its own; the answer follows on the next line.
   void prompt(const char* text) {
@@ -96,14 +116,18 @@ class dialog {
 
   // Prompt and count numbers into v, the prompt again after each refused
   // answer.  False, with the message on standard error, when the input
-  // failed or ended.
-  bool ask(const char* text, const char* what, kind k, double* v, int count) {
+  // failed or ended.  taken: for one number, the values a terminal takes.
+  bool ask(const char* text, const char* what, kind k, double* v, int count,
+           const range* taken = nullptr) {
     for (;;) {
       prompt(text);
       const answers::outcome o = in_.numbers(v, count);
       if (o == answers::outcome::ok) return true;
-      if (o == answers::outcome::ended) return failed(what);
-      refused(k);
+      if (o == answers::outcome::ended) {
+        report_end(what);
+        return false;
+      }
+      refused(k, taken);
       // Piped, the refusal is the one message and the dialogue stops.
       if (!in_.typed() || in_.why() == answers::reason::utf16) return false;
     }
@@ -112,7 +136,7 @@ class dialog {
   // Prompt, three doubles x, y, z, echo line "(x;y;z)".
   bool triple(const char* text, const char* what, double& x, double& y, double& z) {
     double v[3];
-    if (!ask(text, what, kind::vector, v, 3)) return false;
+    if (!ask(text, what, kind::vektor, v, 3)) return false;
     x = v[0];
     y = v[1];
     z = v[2];
@@ -127,58 +151,46 @@ class dialog {
     return true;
   }
 
-  // Prompt and one double, no echo.  in_range: the values the prompt
-  // takes at a terminal, and range_hint the reason given for any other; a
-  // hint never proposes a value outside the range.
-  bool scalar(const char* text, const char* what, double& v, bool (*in_range)(double) = nullptr,
-              const char* range_hint = nullptr) {
-    in_range_ = in_range;
-    range_hint_ = range_hint;
-    const bool ok = ask(text, what, kind::number, &v, 1);
-    in_range_ = nullptr;
-    range_hint_ = nullptr;
-    return ok;
+  // Prompt and one double, no echo; a terminal asks again for a value
+  // outside taken.
+  bool scalar(const char* text, const char* what, double& v, const range& taken) {
+    for (;;) {
+      if (!ask(text, what, kind::chislo, &v, 1, &taken)) return false;
+      if (!in_.typed() || taken.holds(v)) return true;
+      hint(taken.hint);
+    }
   }
 
-  // The hint for an answer refused at a terminal, then what was typed
-  // ahead of it is dropped.
-  void refused(kind k) {
+  // The message for an answer refused (piped: the one that stops the
+  // dialogue; typed: the hint before the prompt again), then what was
+  // typed ahead of it is dropped.
+  void refused(kind k, const range* taken) {
     out_.flush();
-    if (in_.why() == answers::reason::utf16) {
+    const answers::reason why = in_.why();
+    if (why == answers::reason::utf16) {
       tekst::line(err_, tekst::kodirovka_utf16);
       return;
     }
     const tekst::place typed = tekst::typed("typed", in_.typed_text());
     const tekst::place fixed = tekst::raw("fixed", in_.corrected());
-    const answers::reason why = in_.why();
-    const bool proposal = why == answers::reason::decimal_comma || why == answers::reason::separators;
-    if (proposal && k == kind::number && in_range_ != nullptr && in_.typed()) {
-      // The proposal is read as the answer would be; a value the prompt
-      // refuses is not proposed, its reason is given instead.
-      std::istringstream p(in_.corrected());
-      double value = 0;
-      p >> value;
-      if (!in_range_(value)) {
-        tekst::line(err_, range_hint_);
-        drop_typed_ahead();
-        return;
-      }
+    if (!in_.typed()) {
+      // Piped, only a decimal comma is refused.
+      tekst::line(err_, tekst::zapyataya_v_otvetah, {fixed, typed});
+      return;
     }
-    if (why == answers::reason::decimal_comma) {
+    const bool proposal = why == answers::reason::decimal_comma || why == answers::reason::separators;
+    if (proposal && taken != nullptr && !taken->holds(read_back(in_.corrected()))) {
+      // A value the prompt refuses is not proposed: its reason is given
+      // instead.
+      tekst::line(err_, taken->hint);
+    } else if (why == answers::reason::decimal_comma) {
       tekst::line(err_, tekst::zapyataya, {fixed, typed});
     } else if (why == answers::reason::separators) {
       tekst::line(err_, tekst::razdeliteli, {fixed, typed});
     } else if (why == answers::reason::extra) {
-      tekst::line(err_, k == kind::vector   ? tekst::lishnee_vektor
-                        : k == kind::number ? tekst::lishnee_chislo
-                                            : tekst::lishnee_stepeni,
-                  {typed});
+      tekst::line(err_, tekst::lishnee(k), {typed});
     } else {
-      const bool large = why == answers::reason::too_large;
-      const char* message =
-          k == kind::vector   ? (large ? tekst::veliko_vektor : tekst::ne_prochitan_vektor)
-          : k == kind::number ? (large ? tekst::veliko_chislo : tekst::ne_prochitano_chislo)
-                              : (large ? tekst::veliko_stepeni : tekst::ne_prochitany_stepeni);
+      const char* message = why == answers::reason::too_large ? tekst::slishkom_veliko(k) : tekst::ne_prochitano(k);
       const int at = std::min(std::max(in_.refused_at(), 0), 5);
       tekst::line(err_, message, {typed, tekst::part("which", tekst::ordinal[at])});
     }
@@ -200,19 +212,18 @@ class dialog {
     if (in_.drop_typed_ahead()) tekst::line(err_, tekst::otbrosheno);
   }
 
-  // The input failed or ended: the message, and at a terminal a word that
-  // the last result is still there.
-  bool failed(const char* what) {
+  // The input failed or ended before the answer named what: the message,
+  // and at a terminal a word that the last result is still there.
+  void report_end(const char* what) {
     out_.flush();
     if (!in_.typed()) {
       tekst::line(err_, tekst::oshibka_chteniya, {tekst::part("what", what)});
-      return false;
+      return;
     }
     // Ctrl-D after part of an answer leaves the cursor after it.
     if (in_.ended_mid_line()) err_ << '\n';
     tekst::line(err_, tekst::konec_vvoda, {tekst::part("what", what)});
     kept();
-    return false;
   }
 
   // At a terminal, leaving before the run: the file still holds what an
@@ -221,7 +232,10 @@ class dialog {
     if (in_.typed() && had_result_) tekst::line(err_, tekst::fail_sokhranen, {tekst::raw("file", kZapis)});
   }
 
+  bool claim();
+  bool empty_file();
   bool menu(int& n);
+  bool position_and_sources(bool magnetic);
   bool time_and_step();
   int fits();
   bool begin();
@@ -238,10 +252,9 @@ class dialog {
   std::ostream& err_;
   const bool err_terminal_;
   const int exp_digits_;
+  trajectory_file file_;      // held until the dialogue ends
   bool had_result_ = false;   // the file held lines when the dialogue began
-  bool (*in_range_)(double) = nullptr;  // see scalar()
-  const char* range_hint_ = nullptr;
-  std::string stop_note_;     // what a stop signal writes (append.h)
+  std::string stop_note_;     // what a stop signal writes (stop_signals.h)
   bool exponents_ = false;    // the run uses the six exponents
 
   // The dialogue's inputs; those a choice does not ask for stay zero and are
@@ -256,23 +269,44 @@ class dialog {
   double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
 };
 
-int dialog::run() {
-  // Piped, the trajectory file is emptied at once; typed, it is only
-  // checked for writing, and emptied when the run begins (begin()).  A
-  // file that cannot be created, emptied or written would lose every line
-  // of the run, so say so before asking anything.
-  {
-    had_result_ = host::file_size(kZapis) > 0;
-    errno = 0;
-    std::ofstream Zapis(kZapis, in_.typed() ? std::ios::app : std::ios::out | std::ios::trunc);
-    if (!Zapis) {
-      int err = errno;
-      tekst::line(err_, tekst::oshibka_sozdaniya,
-                  {tekst::raw("file", kZapis),
-                   tekst::raw("reason", err != 0 ? std::strerror(err) : "unknown error")});
-      return 1;
-    }
+// The trajectory file is this program's for the whole dialogue and run, or
+// the program stops before asking anything: another run holds it, or it
+// cannot be created or written, and every line of this run would be lost.
+bool dialog::claim() {
+  had_result_ = host::file_size(kZapis) > 0;
+  switch (file_.claim(kZapis)) {
+    case trajectory_file::status::held:
+      return true;
+    case trajectory_file::status::busy:
+      if (file_.holder() > 0)
+        tekst::line(err_, tekst::fail_zanyat,
+                    {tekst::raw("file", kZapis), tekst::raw("pid", std::to_string(file_.holder()))});
+      else
+        tekst::line(err_, tekst::fail_zanyat_bez_nomera, {tekst::raw("file", kZapis)});
+      return false;
+    case trajectory_file::status::failed:
+      break;
   }
+  tekst::line(err_, tekst::oshibka_sozdaniya,
+              {tekst::raw("file", kZapis), tekst::raw("reason", reason_of(file_.error()))});
+  return false;
+}
+
+// The file emptied for the run's lines; false after the message.
+bool dialog::empty_file() {
+  const int err = file_.empty();
+  if (err == 0) return true;
+  out_.flush();
+  tekst::line(err_, tekst::oshibka_sozdaniya, {tekst::raw("file", kZapis), tekst::raw("reason", reason_of(err))});
+  return false;
+}
+
+int dialog::run() {
+  // Piped, the trajectory file is emptied at once; typed, it is emptied
+  // when the run begins (begin()), so that leaving earlier keeps the last
+  // result.
+  if (!claim()) return 1;
+  if (!in_.typed() && !empty_file()) return 1;
   // Ctrl-C at a prompt leaves the file as it was: the screen says so.
   if (in_.typed() && had_result_) {
     stop_note_ = "\n" + tekst::fill(tekst::prervano_fail_sokhranen, {tekst::raw("file", kZapis)}) + "\n";
@@ -326,22 +360,12 @@ bool dialog::menu(int& n) {
 // value (the step count rule says what a run then does).
 bool dialog::time_and_step() {
   for (;;) {
-    for (;;) {
-      if (!scalar(tekst::vremya, tekst::chto_vremya, time, time_in_range, tekst::vremya_neverno))
-        return false;
-      if (!in_.typed() || time_in_range(time)) break;
-      hint(tekst::vremya_neverno);
-    }
-    for (;;) {
-      if (!scalar(tekst::shag, tekst::chto_shag, step, step_in_range, tekst::shag_neveren))
-        return false;
-      if (!in_.typed() || step_in_range(step)) break;
-      hint(tekst::shag_neveren);
-    }
+    if (!scalar(tekst::vremya, tekst::chto_vremya, time, kTimeRange)) return false;
+    if (!scalar(tekst::shag, tekst::chto_shag, step, kStepRange)) return false;
+    if (!in_.typed()) return true;
     // With both positive and finite, the most negative count means that
     // the quotient left the 32-bit range.
-    if (!in_.typed()) return true;
-    if (step_count(amount_double(time, step)) == INT32_MIN) {
+    if (run_steps(time, step) == INT32_MIN) {
       hint(tekst::mnogo_shagov);
       continue;
     }
@@ -355,8 +379,7 @@ bool dialog::time_and_step() {
 // would take.  1: run; 0: time and step again; -1: the input ended at the
 // question (the message is out).
 int dialog::fits() {
-  const long long steps = step_count(amount_double(time, step));
-  const long long lines = (steps > 0 ? steps : 0) + 1;
+  const long long lines = trajectory_lines(run_steps(time, step));
   const long long bytes = lines * kLongestLine;
   // The file's present lines go when the run begins.
   long long room = host::free_bytes();
@@ -378,7 +401,10 @@ int dialog::fits() {
     in_.for_prompt(tekst::prodolzhit);
     bool yes = false;
     const answers::outcome o = in_.yes_no(yes);
-    if (o == answers::outcome::ended) return failed(tekst::chto_prodolzhit) ? 1 : -1;
+    if (o == answers::outcome::ended) {
+      report_end(tekst::chto_prodolzhit);
+      return -1;
+    }
     if (o == answers::outcome::ok) return yes ? 1 : 0;
     hint(tekst::da_ili_net);
   }
@@ -389,8 +415,7 @@ int dialog::fits() {
 // when it cannot be emptied.
 bool dialog::begin() {
   out_.flush();
-  const std::int32_t steps = step_count(amount_double(time, step));
-  const long long lines = (steps > 0 ? steps : 0) + 1;
+  const long long lines = trajectory_lines(run_steps(time, step));
   if (err_terminal_) {
     char buf[kNumberMax];
     auto number = [&](double v) { return std::string(buf, format_number(v, buf, exp_digits_)); };
@@ -404,17 +429,7 @@ bool dialog::begin() {
                  tekst::part("exponents", list), tekst::raw("count", std::to_string(lines - 1)),
                  tekst::part("size", tekst::size_text(lines * kLongestLine))});
   }
-  if (in_.typed()) {
-    errno = 0;
-    std::ofstream Zapis(kZapis, std::ios::out | std::ios::trunc);
-    if (!Zapis) {
-      int err = errno;
-      tekst::line(err_, tekst::oshibka_sozdaniya,
-                  {tekst::raw("file", kZapis),
-                   tekst::raw("reason", err != 0 ? std::strerror(err) : "unknown error")});
-      return false;
-    }
-  }
+  if (in_.typed() && !empty_file()) return false;
   // From here a stop signal says how far the run got.
   count_appends_from_zero();
   if (err_terminal_) {
@@ -458,7 +473,7 @@ int dialog::finish(pole& p) {
   set_stop_note(nullptr, 0);
   if (p.oshibka == 0) {
     if (err_terminal_) {
-      const long long lines = (p.amount > 0 ? static_cast<long long>(p.amount) : 0) + 1;
+      const long long lines = trajectory_lines(p.amount);
       out_.flush();
       const std::string count = std::to_string(lines);
       tekst::line(err_, tekst::lines_message(lines),
@@ -471,8 +486,7 @@ int dialog::finish(pole& p) {
     return 0;
   }
   out_.flush();
-  tekst::line(err_, tekst::oshibka_zapisi,
-              {tekst::raw("file", kZapis), tekst::raw("reason", std::strerror(p.oshibka))});
+  tekst::line(err_, tekst::oshibka_zapisi, {tekst::raw("file", kZapis), tekst::raw("reason", reason_of(p.oshibka))});
   return 1;
 }
 
@@ -485,16 +499,24 @@ int dialog::odnorodnoe() {
   return start(&pole::odnorodnoe);
 }
 
-int dialog::standartnoe() {
-  // The field of a point source is undefined on the point itself, so the
-  // pair is asked again until the two differ (a nan makes them differ).
+// The starting position and the source points, asked again as a group
+// until the position lies on none of them: a source's field is undefined
+// on the point itself (a nan makes them differ).  The electric source
+// always, the magnetic one when asked; the two may coincide.
+bool dialog::position_and_sources(bool magnetic) {
   for (;;) {
-    if (!triple(tekst::polozhenie, tekst::chto_polozhenie, X, Y, Z)) return 1;
-    if (!triple(tekst::elektr_tochka, tekst::chto_elektr, E_xo, E_yo, E_zo))
-      return 1;
-    if (!(X == E_xo && Y == E_yo && Z == E_zo)) break;
+    if (!triple(tekst::polozhenie, tekst::chto_polozhenie, X, Y, Z)) return false;
+    if (!triple(tekst::elektr_tochka, tekst::chto_elektr, E_xo, E_yo, E_zo)) return false;
+    if (magnetic && !triple(tekst::magn_tochka, tekst::chto_magn, B_xo, B_yo, B_zo)) return false;
+    const bool on_e = X == E_xo && Y == E_yo && Z == E_zo;
+    const bool on_b = magnetic && X == B_xo && Y == B_yo && Z == B_zo;
+    if (!on_e && !on_b) return true;
     hint(tekst::v_istochnike);
   }
+}
+
+int dialog::standartnoe() {
+  if (!position_and_sources(false)) return 1;
   if (!triple(tekst::skorost, tekst::chto_skorost, V_x, V_y, V_z)) return 1;
   if (!triple(tekst::magn, tekst::chto_magn, B_x, B_y, B_z)) return 1;
   if (!time_and_step()) return 1;
@@ -502,22 +524,11 @@ int dialog::standartnoe() {
 }
 
 int dialog::proizvolnoe() {
-  // The position may lie on neither source point; the two points may
-  // coincide with each other.
-  for (;;) {
-    if (!triple(tekst::polozhenie, tekst::chto_polozhenie, X, Y, Z)) return 1;
-    if (!triple(tekst::elektr_tochka, tekst::chto_elektr, E_xo, E_yo, E_zo))
-      return 1;
-    if (!triple(tekst::magn_tochka, tekst::chto_magn, B_xo, B_yo, B_zo))
-      return 1;
-    if (!((X == E_xo && Y == E_yo && Z == E_zo) || (X == B_xo && Y == B_yo && Z == B_zo)))
-      break;
-    hint(tekst::v_istochnike);
-  }
+  if (!position_and_sources(true)) return 1;
   if (!triple(tekst::skorost, tekst::chto_skorost, V_x, V_y, V_z)) return 1;
   // Six exponents, on one line or several, not echoed.
   double n[6];
-  if (!ask(tekst::stepeni, tekst::chto_stepeni, kind::exponents, n, 6)) return 1;
+  if (!ask(tekst::stepeni, tekst::chto_stepeni, kind::shest, n, 6)) return 1;
   a = n[0];
   b = n[1];
   c = n[2];
@@ -528,7 +539,6 @@ int dialog::proizvolnoe() {
   if (!time_and_step()) return 1;
   return start(&pole::proizvolnoe);
 }
-
 
 }  // namespace
 
@@ -576,9 +586,9 @@ int pole_main(int argc, char** argv) {
   // it waits for Enter first.
   const bool own_window = konsol_own_window();
   // Whether a person types the answers is decided once, here.
-  const bool typed = input_is_terminal();
+  const bool typed = konsol_is_terminal(0);
   const int status = check.close(pole_dialog(std::cin, std::cout, std::cerr, typed,
-                                             errors_go_to_terminal(), typed ? 0 : -1));
+                                             konsol_is_terminal(2), typed ? 0 : -1));
   if (own_window) {
     tekst::line(std::cerr, tekst::zakryt_okno);
     konsol_wait_enter();

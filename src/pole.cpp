@@ -91,6 +91,10 @@ std::int32_t step_count(double amountdouble) {
 
 double amount_double(double time, double step) { return to_double(L(time) / step + 1); }
 
+std::int32_t run_steps(double time, double step) { return step_count(amount_double(time, step)); }
+
+long long trajectory_lines(std::int32_t steps) { return (steps > 0 ? static_cast<long long>(steps) : 0) + 1; }
+
 pole::pole(double _E_x, double _E_y, double _E_z, double _V_x, double _V_y,
            double _V_z, double _B_x, double _B_y, double _B_z, double _X,
            double _Y, double _Z, double _step, double _time, double _E_xo,

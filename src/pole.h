@@ -67,7 +67,7 @@ class pole {
   std::int32_t amount;
   double d, e, f;  // exponents of B_x, B_y, B_z (power-law model)
   double a, b, c;  // exponents of E_x, E_y, E_z (power-law model)
-  double amountdouble;
+  double amountdouble;  // time / step + 1 before truncation; amount is made from it
   double time;
   double step;
   double E_x, E_y, E_z;
@@ -96,11 +96,24 @@ class pole {
   void* progress_context = nullptr;
 };
 
-// time / step + 1 as the constructor forms it, before truncation.
+// time / step + 1 as the constructor forms it, before truncation: the
+// record keeps it as amountdouble.
 double amount_double(double time, double step);
 
 // The step count rule on its own: trunc(amountdouble) when it lies in the
 // 32-bit signed range, INT32_MIN otherwise (nan and infinities included).
 std::int32_t step_count(double amountdouble);
+
+// The step count of a run of this time and step, as the record will have
+// it (its amount): run_steps(1, 1) == 2, run_steps(0.3, 0.1) == 3,
+// run_steps(5, 0) == INT32_MIN.
+std::int32_t run_steps(double time, double step);
+
+// The lines a run of that many steps leaves in the trajectory file: one a
+// step and the final position once more; a run of no step (a count of 0
+// or below) leaves the starting position alone.
+//   trajectory_lines(2) == 3, trajectory_lines(0) == 1,
+//   trajectory_lines(INT32_MIN) == 1
+long long trajectory_lines(std::int32_t steps);
 
 #endif

@@ -35,14 +35,21 @@ const char* const chto_shag = "шаг по времени";
 const char* const chto_prodolzhit = "продолжить ли расчёт";
 
 const char* const oshibka_chteniya =
-    "Ошибка: не удалось прочитать «{what}» (ввод закончился или это не число), "
+    "pole: не удалось прочитать «{what}» (ввод закончился или это не число), "
     "расчёт не выполнен.";
-const char* const oshibka_sozdaniya =
-    "Ошибка: не удалось создать или очистить файл «{file}»: {reason}";
-const char* const oshibka_zapisi = "Ошибка записи в файл «{file}»: {reason}. Расчёт остановлен.";
-const char* const oshibka_vyvoda = "Ошибка записи в стандартный вывод: {reason}.";
+const char* const oshibka_sozdaniya = "pole: не удалось создать или очистить файл «{file}»: {reason}.";
+const char* const oshibka_zapisi = "pole: ошибка записи в файл «{file}»: {reason}. Расчёт остановлен.";
+const char* const oshibka_vyvoda = "pole: ошибка записи в стандартный вывод: {reason}.";
+const char* const fail_zanyat =
+    "pole: файл «{file}» сейчас записывает другой запуск программы (процесс {pid}); "
+    "дождитесь его конца или запустите программу в другой папке. Расчёт не выполнен.";
+const char* const fail_zanyat_bez_nomera =
+    "pole: файл «{file}» сейчас записывает другой запуск программы; "
+    "дождитесь его конца или запустите программу в другой папке. Расчёт не выполнен.";
+const char* const zapyataya_v_otvetah =
+    "pole: десятичный разделитель — точка: «{fixed}» вместо «{typed}». Расчёт не выполнен.";
 const char* const kodirovka_utf16 =
-    "Ошибка: ответы записаны в кодировке UTF-16; сохраните их в кодировке ANSI или UTF-8, "
+    "pole: ответы записаны в кодировке UTF-16; сохраните их в кодировке ANSI или UTF-8, "
     "расчёт не выполнен.";
 
 const char* const ne_prochitan_vektor =
@@ -84,7 +91,7 @@ const char* const ordinal[6] = {"первое", "второе", "третье", 
 const char* const otbrosheno =
     "Строки, введённые после него, отброшены: ответьте на этот вопрос заново.";
 const char* const konec_vvoda =
-    "Ошибка: ввод закончился (Ctrl-D) до ответа «{what}», расчёт не выполнен.";
+    "pole: ввод закончился (Ctrl-D) до ответа «{what}», расчёт не выполнен.";
 const char* const fail_sokhranen = "Файл «{file}» не изменён: в нём результат прошлого запуска.";
 const char* const prervano_fail_sokhranen =
     "Программа прервана; файл «{file}» не изменён: в нём результат прошлого запуска.";
@@ -163,7 +170,17 @@ const char* const spravka =
     "  -h, --help   эта справка\n"
     "  --version    версия программы";
 const char* const versiya = "pole {version}";
-const char* const neizvestnyi = "pole: неизвестный аргумент «{arg}». Справка: pole --help";
+const char* const neizvestnyi = "pole: неизвестный аргумент «{arg}». Справка: pole --help.";
+
+const char* ne_prochitano(otvet k) {
+  return k == otvet::vektor ? ne_prochitan_vektor : k == otvet::chislo ? ne_prochitano_chislo : ne_prochitany_stepeni;
+}
+const char* slishkom_veliko(otvet k) {
+  return k == otvet::vektor ? veliko_vektor : k == otvet::chislo ? veliko_chislo : veliko_stepeni;
+}
+const char* lishnee(otvet k) {
+  return k == otvet::vektor ? lishnee_vektor : k == otvet::chislo ? lishnee_chislo : lishnee_stepeni;
+}
 
 namespace {
 

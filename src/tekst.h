@@ -48,11 +48,19 @@ extern const char* const chto_vremya;
 extern const char* const chto_shag;
 extern const char* const chto_prodolzhit;
 
-// Errors that end the dialogue: {what}, {file}, {reason}.
+// Errors that end the program, all of one shape: the program's name, a
+// colon, what went wrong and, where it matters, what was not done, each
+// sentence ending in a full stop.  {what}, {file}, {reason}.
 extern const char* const oshibka_chteniya;
 extern const char* const oshibka_sozdaniya;
 extern const char* const oshibka_zapisi;
 extern const char* const oshibka_vyvoda;
+// Another program holds the trajectory file: with its process number
+// ({pid}) where it is known, and without.
+extern const char* const fail_zanyat;
+extern const char* const fail_zanyat_bez_nomera;
+// A decimal comma in piped answers: {fixed} is the number with a point.
+extern const char* const zapyataya_v_otvetah;
 // Answers in UTF-16 (a file saved so by a Windows tool): nothing is read.
 extern const char* const kodirovka_utf16;
 
@@ -80,6 +88,13 @@ extern const char* const lishnee_vektor;
 extern const char* const lishnee_chislo;
 extern const char* const lishnee_stepeni;
 extern const char* const lishnee_punkt;
+
+// What an answer is: the hints above by the kind of answer refused.
+enum class otvet { vektor, chislo, shest };  // shest: the six exponents
+//   ne_prochitano(otvet::vektor) == ne_prochitan_vektor
+const char* ne_prochitano(otvet k);
+const char* slishkom_veliko(otvet k);
+const char* lishnee(otvet k);
 // Commas, semicolons or brackets between the numbers: {fixed} is the
 // answer with blanks.
 extern const char* const razdeliteli;

@@ -55,6 +55,8 @@ class Terminal {
   void resize(int columns);
   // Sends sig to the program.
   void send(int sig);
+  // The program's process number.
+  pid_t pid() const { return pid_; }
 
   const std::string& screen() const { return screen_; }
   // The screen as the program wrote it: where the program edits the typed

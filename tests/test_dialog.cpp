@@ -110,13 +110,13 @@ TEST_F(Dialogue, UnreadableInputStopsTheUniformDialogue) {
   const std::string vbe = vb + kElectric + "(0;0;0)\n";
   const std::string vbep = vbe + kPosition + "(0;0;0)\n";
   const Case cases[] = {
-      {"1\n", kVelocity, text("what_velocity")},
-      {"1\n1 0 abc\n", kVelocity, text("what_velocity")},
-      {"1\n1 0 0\n0 0\n", v + kMagnetic, text("what_magnetic")},
-      {"1\n1 0 0\n0 0 1\n0, 5 0 0\n", vb + kElectric, text("what_electric")},
-      {"1\n1 0 0\n0 0 1\n0 0 0\n1e400 0 0\n", vbe + kPosition, text("what_position")},
-      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\nten\n", vbep + kTime, text("what_time")},
-      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n", vbep + kTime + kStep, text("what_step")},
+      {"1\n", kVelocity, text("chto_skorost")},
+      {"1\n1 0 abc\n", kVelocity, text("chto_skorost")},
+      {"1\n1 0 0\n0 0\n", v + kMagnetic, text("chto_magn")},
+      {"1\n1 0 0\n0 0 1\n0, 5 0 0\n", vb + kElectric, text("chto_elektr")},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n1e400 0 0\n", vbe + kPosition, text("chto_polozhenie")},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\nten\n", vbep + kTime, text("chto_vremya")},
+      {"1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n", vbep + kTime + kStep, text("chto_shag")},
   };
   for (const Case& c : cases) {
     RunResult r = run(c.input);
@@ -155,8 +155,8 @@ TEST_F(Dialogue, AnswerFilesFromWindowsTools) {
       {"\xEF\xBB\xBF" + answers, 0, kMenu + kUniformOut, "", kUniformZapis},
       {"\xEF\xBB\xBF" "1\r\n1 0 0\r\n0 0 1\r\n0 0 0\r\n0 0 0\r\n1\r\n1\r\n", 0,
        kMenu + kUniformOut, "", kUniformZapis},
-      {utf16le(answers), 1, kMenu, text("utf16"), ""},
-      {utf16be(answers), 1, kMenu, text("utf16"), ""},
+      {utf16le(answers), 1, kMenu, text("kodirovka_utf16"), ""},
+      {utf16be(answers), 1, kMenu, text("kodirovka_utf16"), ""},
       // The step of 0.5 in the last answer, which was once a step of 0.
       {"1\n1 0 0\n0 0 1\n0 0 0\n1 2 3\n1\n0,5\n", 1, kMenu + vbe + "(1;2;3)\n" + kTime + kStep,
        decimal_comma_message("0.5", "0,5"), ""},
@@ -187,7 +187,7 @@ TEST_F(Dialogue, TrajectoryFileThatCannotBeCreated) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            fill(text("create_failure"), {{"file", "Zapis.txt"}, {"reason", "Is a directory"}}));
+            fill(text("oshibka_sozdaniya"), {{"file", "Zapis.txt"}, {"reason", "Is a directory"}}));
 }
 
 TEST_F(Dialogue, AppendThatFailsStopsTheRun) {
@@ -225,12 +225,12 @@ TEST_F(Dialogue, PointSourceInputEndsInsideTheLoop) {
   RunResult r = run("2\n1 1 1\n1 1 1\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kMenu + kPosition + "(1;1;1)\n" + kElectricPoint + "(1;1;1)\n" + kPosition);
-  EXPECT_EQ(r.err, read_failure(text("what_position")));
+  EXPECT_EQ(r.err, read_failure(text("chto_polozhenie")));
   EXPECT_EQ(zapis(), "");
 
   RunResult r2 = run("2\n1 1 1\n1 1 x\n");
   EXPECT_EQ(r2.status, 1);
-  EXPECT_EQ(r2.err, read_failure(text("what_electric")));
+  EXPECT_EQ(r2.err, read_failure(text("chto_elektr")));
 }
 
 TEST_F(Dialogue, MenuTwoPointFiveRunsChoiceTwo) {
@@ -272,7 +272,7 @@ TEST_F(Dialogue, PowerLawLoop) {
   EXPECT_EQ(r2.status, 1);
   EXPECT_EQ(r2.out, kMenu + kPosition + "(4;4;4)\n" + kElectricPoint + "(4;4;4)\n" +
                         kMagneticPoint + "(0;0;0)\n" + kPosition);
-  EXPECT_EQ(r2.err, read_failure(text("what_position")));
+  EXPECT_EQ(r2.err, read_failure(text("chto_polozhenie")));
 }
 
 TEST_F(Dialogue, PowerLawExponentsUnreadable) {
@@ -280,7 +280,7 @@ TEST_F(Dialogue, PowerLawExponentsUnreadable) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kMenu + kPosition + "(1;0;0)\n" + kElectricPoint + "(0;0;0)\n" +
                        kMagneticPoint + "(0;0;5)\n" + kVelocity + "(0;0;0)\n" + kExponents);
-  EXPECT_EQ(r.err, read_failure(text("what_exponents")));
+  EXPECT_EQ(r.err, read_failure(text("chto_stepeni")));
   EXPECT_EQ(zapis(), "");
 }
 

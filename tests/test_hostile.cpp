@@ -26,15 +26,15 @@ struct Read {
   std::string prompt, answer, echo, what;
 };
 
-const std::string kPos = text("what_position");
-const std::string kVel = text("what_velocity");
-const std::string kMag = text("what_magnetic");
-const std::string kEl = text("what_electric");
+const std::string kPos = text("chto_polozhenie");
+const std::string kVel = text("chto_skorost");
+const std::string kMag = text("chto_magn");
+const std::string kEl = text("chto_elektr");
 
 std::vector<Read> dialogue(int model) {
   const Read vel{kVelocity, "0 0 0", "(0;0;0)\n", kVel};
-  const Read time{kTime, "0", "", text("what_time")};
-  const Read step{kStep, "1", "", text("what_step")};
+  const Read time{kTime, "0", "", text("chto_vremya")};
+  const Read step{kStep, "1", "", text("chto_shag")};
   const Read pos{kPosition, "1 0 0", "(1;0;0)\n", kPos};
   const Read epoint{kElectricPoint, "0 0 0", "(0;0;0)\n", kEl};
   if (model == 1)
@@ -50,7 +50,7 @@ std::vector<Read> dialogue(int model) {
           epoint,
           {kMagneticPoint, "0 0 5", "(0;0;5)\n", kMag},
           vel,
-          {kExponents, "-2 -2 -2 -2 -2 -2", "", text("what_exponents")},
+          {kExponents, "-2 -2 -2 -2 -2 -2", "", text("chto_stepeni")},
           time,
           step};
 }
@@ -118,7 +118,7 @@ TEST_F(Hostile, CommaInAScalar) {
   // and the comma fails the step, as before.
   RunResult r3 = run("1\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n1, 5\n1\n");
   EXPECT_EQ(r3.status, 1);
-  EXPECT_EQ(r3.err, read_failure(text("what_step")));
+  EXPECT_EQ(r3.err, read_failure(text("chto_shag")));
   EXPECT_EQ(zapis(), "");
 }
 
@@ -398,17 +398,17 @@ TEST_F(Hostile, StandardOutputThatCannotBeWritten) {
     std::string input, zapis, err;
   };
   const std::string full_disk =
-      fill(text("stdout_failure"), {{"reason", "No space left on device"}});
+      fill(text("oshibka_vyvoda"), {{"reason", "No space left on device"}});
   const Case cases[] = {
       {"/dev/full", "/dev/full", false, input, full, full_disk},
       {"closed", "", true, input, full,
-       fill(text("stdout_failure"), {{"reason", "Bad file descriptor"}})},
+       fill(text("oshibka_vyvoda"), {{"reason", "Bad file descriptor"}})},
       // Choice 0 would end with status 0: only the menu is lost.
       {"/dev/full, choice 0", "/dev/full", false, "0\n", "", full_disk},
       // A dialogue that fails has its own message; the lost output is a
       // second fault, with a message of its own.
       {"/dev/full, input ends", "/dev/full", false, "1\n1 0 0\n", "",
-       read_failure(text("what_magnetic")) + full_disk},
+       read_failure(text("chto_magn")) + full_disk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -427,7 +427,7 @@ TEST_F(Hostile, HelpAndVersionToAFullDevice) {
   // The options write to standard output too: on a full device they say
   // so and end with status 1, and the trajectory file is not touched.
   const std::string full_disk =
-      fill(text("stdout_failure"), {{"reason", "No space left on device"}});
+      fill(text("oshibka_vyvoda"), {{"reason", "No space left on device"}});
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);
     RunOptions opts;

@@ -61,10 +61,10 @@ TEST(Cp1251, TheProgramsTexts) {
   if (!iconv_knows_cp1251()) GTEST_SKIP() << "iconv has no CP1251 here";
   const std::string texts[] = {
       kMenu,
-      read_failure(text("what_electric")),
+      read_failure(text("chto_elektr")),
       write_failure("No space left on device"),
       kExponents,
-      text("not_a_choice"),
+      text("ne_punkt"),
   };
   for (const std::string& t : texts)
     EXPECT_EQ(to_cp1251(t.c_str()), iconv_convert("UTF-8", "CP1251", t)) << t;

@@ -21,56 +21,55 @@
 
 namespace {
 
-// The hints, as a person reads them.
-std::string not_read(const std::string& typed, const std::string& how) {
-  return fill(text("not_read"), {{"typed", typed}, {"how", how}});
-}
-std::string too_large(const std::string& typed, const std::string& how) {
-  return fill(text("too_large"), {{"typed", typed}, {"how", how}});
-}
-const std::string kThree = text("how_three");
-const std::string kOne = text("how_one");
+// The hints, as a person reads them, for each kind of answer: the texts'
+// names for a word that is no number, one too large, and something extra.
+struct Kind {
+  const char* not_read;
+  const char* too_large;
+  const char* extra;
+};
+const Kind kThree = {"ne_prochitan_vektor", "veliko_vektor", "lishnee_vektor"};
+const Kind kOne = {"ne_prochitano_chislo", "veliko_chislo", "lishnee_chislo"};
+const Kind kSix = {"ne_prochitany_stepeni", "veliko_stepeni", "lishnee_stepeni"};
+const Kind kChoice = {"ne_punkt", nullptr, "lishnee_punkt"};
+std::string not_read(const std::string& typed, const Kind& k) { return fill(text(k.not_read), {{"typed", typed}}); }
+std::string too_large(const std::string& typed, const Kind& k) { return fill(text(k.too_large), {{"typed", typed}}); }
+std::string extra(const std::string& typed, const Kind& k) { return fill(text(k.extra), {{"typed", typed}}); }
 // One of the six exponents, named by its place; all six are asked again.
 std::string not_read_six(const std::string& typed, const std::string& which) {
-  return fill(text("not_read_six"), {{"typed", typed}, {"which", which}});
+  return fill(text(kSix.not_read), {{"typed", typed}, {"which", which}});
 }
 std::string comma(const std::string& point, const std::string& typed) {
-  return fill(text("comma"), {{"fixed", point}, {"typed", typed}});
+  return fill(text("zapyataya"), {{"fixed", point}, {"typed", typed}});
 }
 std::string separators(const std::string& blanks, const std::string& typed) {
-  return fill(text("separators"), {{"fixed", blanks}, {"typed", typed}});
+  return fill(text("razdeliteli"), {{"fixed", blanks}, {"typed", typed}});
 }
-std::string extra(const std::string& typed, const std::string& how) {
-  return fill(text("extra"), {{"typed", typed}, {"how", how}});
-}
-const std::string kOnlyThree = text("only_three");
-const std::string kOnlyOne = text("only_one");
-const std::string kOnlySix = text("only_six");
-const std::string kOnlyChoice = text("only_choice");
 std::string not_a_choice(const std::string& typed) {
-  return fill(text("not_a_choice"), {{"typed", typed}});
+  return fill(text("ne_punkt"), {{"typed", typed}});
 }
-const std::string kBadTime = text("bad_time");
-const std::string kBadStep = text("bad_step");
-const std::string kTooManySteps = text("too_many_steps");
-const std::string kOnSource = text("on_source");
-const std::string kDropped = text("dropped");
+const std::string kBadTime = text("vremya_neverno");
+const std::string kBadStep = text("shag_neveren");
+const std::string kTooManySteps = text("mnogo_shagov");
+const std::string kOnSource = text("v_istochnike");
+const std::string kDropped = text("otbrosheno");
 std::string input_ended(const std::string& what) {
-  return fill(text("input_ended"), {{"what", what}});
+  return fill(text("konec_vvoda"), {{"what", what}});
 }
-const std::string kKept = fill(text("kept"), {{"file", "Zapis.txt"}});
-const std::string kStoppedKept = fill(text("stopped_kept"), {{"file", "Zapis.txt"}});
-const std::string kContinue = text("question");
-const std::string kYesOrNo = text("yes_or_no");
+const std::string kKept = fill(text("fail_sokhranen"), {{"file", "Zapis.txt"}});
+// The note begins on a line of its own, after the terminal's echo of ^C.
+const std::string kStoppedKept = "\n" + fill(text("prervano_fail_sokhranen"), {{"file", "Zapis.txt"}});
+const std::string kContinue = text("prodolzhit");
+const std::string kYesOrNo = text("da_ili_net");
 
 // The line before a run: what it uses.
 std::string used(const std::string& time, const std::string& step, const std::string& steps,
                  const std::string& size, const std::string& exponents = "") {
-  return fill(text("uses"),
+  return fill(text("raschet"),
               {{"time", time},
                {"step", step},
-               {"exponents", exponents.empty() ? "" : fill(text("uses_exponents"), {{"list", exponents}})},
-               {"steps", steps},
+               {"exponents", exponents.empty() ? "" : fill(text("stepeni_v_stroke"), {{"list", exponents}})},
+               {"count", steps},
                {"size", size}});
 }
 
@@ -116,9 +115,13 @@ bool on_path(const std::string& tool) {
 // The lines after a run: the count with the file's full name, and the
 // tools for looking at it that are installed.
 std::string lines_held(const std::string& dir, const std::string& count) {
-  std::string s = fill(text("lines_held"), {{"file", dir + "/Zapis.txt"}, {"count", count}});
+  // count: "3 строки", the number and the word the text for it holds.
+  const std::string n = count.substr(0, count.find(' '));
+  const std::string word = count.substr(count.find(' ') + 1);
+  const char* key = word == "строка" ? "v_faile_stroka" : word == "строки" ? "v_faile_stroki" : "v_faile_strok";
+  std::string s = fill(text(key), {{"file", dir + "/Zapis.txt"}, {"count", n}});
   const bool plot = on_path("plot-trajectory"), view = on_path("view-trajectory");
-  const char* look = plot && view ? "look_both" : plot ? "look_plot" : view ? "look_view" : nullptr;
+  const char* look = plot && view ? "smotret_oba" : plot ? "smotret_plot" : view ? "smotret_view" : nullptr;
   if (look != nullptr) s += fill(text(look), {{"file", "Zapis.txt"}});
   return s;
 }
@@ -236,8 +239,8 @@ TEST_F(AtTerminal, MenuAnswerThatIsNoChoiceBringsTheMenuAgain) {
       {"2.5", not_a_choice("2.5")},
       {"99999999999", not_a_choice("99999999999")},
       // Nothing typed at the menu reaches a later prompt.
-      {"1 1 0 0", extra("1 0 0", kOnlyChoice)},
-      {"1) Однородное", extra("Однородное", kOnlyChoice)},
+      {"1 1 0 0", extra("1 0 0", kChoice)},
+      {"1) Однородное", extra("Однородное", kChoice)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -288,10 +291,10 @@ TEST_F(AtTerminal, TypoAtEachKindOfPromptIsAskedAgain) {
       {&kUniform, 1, kVelocity, "1.0,0", not_read("1.0,0", kThree)},
       {&kUniform, 1, kVelocity, "1.0.0", not_read("1.0.0", kThree)},
       // What is left on a line is never the next answer.
-      {&kUniform, 2, kMagnetic, "0 0 1 5", extra("5", kOnlyThree)},
-      {&kUniform, 1, kVelocity, "1 0 0 м/с", extra("м/с", kOnlyThree)},
-      {&kUniform, 5, kTime, "1 1", extra("1", kOnlyOne)},
-      {&kPower, 5, kExponents, "-2 -2 -2 -2 -2 -2 0", extra("0", kOnlySix)},
+      {&kUniform, 2, kMagnetic, "0 0 1 5", extra("5", kThree)},
+      {&kUniform, 1, kVelocity, "1 0 0 м/с", extra("м/с", kThree)},
+      {&kUniform, 5, kTime, "1 1", extra("1", kOne)},
+      {&kPower, 5, kExponents, "-2 -2 -2 -2 -2 -2 0", extra("0", kSix)},
   };
   // An arrow key where nothing edits the line: shown, not obeyed.
   if (!kLineEditing) cases.push_back({&kUniform, 5, kTime, arrow, not_read("^[[A", kOne)});
@@ -329,8 +332,8 @@ TEST_F(AtTerminal, FollowingAHintGivesTheMeantRun) {
       {6, kStep, "0,5", "0.5", used("1", "0.5", "3", "216 Б"), comma("0.5", "0,5")},
   };
   // The proposal of either hint.
-  const std::regex proposal(pattern(text("comma"), {{"fixed", "([^»]*)"}, {"typed", ".*"}}) + "|" +
-                            pattern(text("separators"), {{"fixed", "([^»]*)"}, {"typed", ".*"}}));
+  const std::regex proposal(pattern(text("zapyataya"), {{"fixed", "([^»]*)"}, {"typed", ".*"}}) + "|" +
+                            pattern(text("razdeliteli"), {{"fixed", "([^»]*)"}, {"typed", ".*"}}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typo);
     std::vector<std::string> meant = kUniform;
@@ -442,6 +445,42 @@ TEST_F(AtTerminal, PositionOnTheSourcePointIsExplained) {
   }
 }
 
+TEST_F(AtTerminal, ASecondRunInTheSameFolderIsRefusedBeforeAsking) {
+  // A run typed at a terminal holds the file from its start: a second one
+  // started meanwhile in the same folder, piped or typed, asks nothing,
+  // writes nothing and says who holds the file; the first then completes
+  // as if alone.
+  const std::string earlier = "1                   2                   3\n";
+  write_file(dir_.file("Zapis.txt"), earlier);
+  const Clean clean = piped(kUniform, kUniformUses);
+  Terminal first(dir_.path());
+  ASSERT_TRUE(first.expect(kMenu));
+  first.type("1\n");
+  ASSERT_TRUE(first.expect(kVelocity));
+  const std::string busy =
+      fill(text("fail_zanyat"), {{"file", "Zapis.txt"}, {"pid", std::to_string(first.pid())}});
+  const RunResult second = run_program(pole_binary(), dir_.path(), joined(kUniform));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, busy);
+  {
+    Terminal also(dir_.path());
+    EXPECT_EQ(also.finish(), 1);
+    EXPECT_EQ(also.shown(), busy);
+  }
+  EXPECT_EQ(zapis(), earlier);
+  first.type(kUniform[1] + "\n");
+  for (std::size_t i = 2; i < kUniform.size(); ++i) {
+    ASSERT_TRUE(first.expect(": \n")) << first.screen();
+    first.type(kUniform[i] + "\n");
+  }
+  EXPECT_EQ(first.finish(), 0);
+  EXPECT_EQ(first.shown(), kMenu + clean.out.substr(kMenu.size()) + held("3 строки"));
+  EXPECT_EQ(zapis(), clean.zapis);
+  // Once it has ended, the folder is free again.
+  EXPECT_EQ(run_program(pole_binary(), dir_.path(), joined(kUniform)).status, 0);
+}
+
 TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
   const std::string earlier = "1                   2                   3\n";
   // Choice 0, Ctrl-D at the menu: status 0, the file as it was, and the
@@ -458,7 +497,7 @@ TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
   write_file(dir_.file("Zapis.txt"), earlier);
   EXPECT_EQ(typed({"1\n", "1 0 0\n", "x\n", "\x04"}), 1);
   EXPECT_EQ(screen_, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + not_read("x", kThree) +
-                         kMagnetic + kAfterCtrlD + input_ended(text("what_magnetic")) +
+                         kMagnetic + kAfterCtrlD + input_ended(text("chto_magn")) +
                          kKept);
   EXPECT_EQ(zapis(), earlier);
   // Half a vector, then Ctrl-D twice: the first hands over the half line,
@@ -466,7 +505,7 @@ TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
   // (With line editing Ctrl-D ends the input on an empty line only.)
   if (!kLineEditing) {
     EXPECT_EQ(typed({"2\n", "1 2\x04\x04"}), 1);
-    EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended(text("what_position")) + kKept);
+    EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended(text("chto_polozhenie")) + kKept);
     EXPECT_EQ(zapis(), earlier);
   }
   // Without an earlier result there is nothing to keep and nothing to say.
@@ -510,7 +549,7 @@ TEST_F(AtTerminal, HugeRunAsksFirst) {
   t.type("1\n");
   EXPECT_EQ(t.finish(), 0);
   const std::regex question(pattern(
-      text("huge_run"), {{"lines", "10000002"}, {"size", "541 МБ"}, {"duration", kDuration}}));
+      text("bolshoi_raschet"), {{"lines", "10000002"}, {"size", "541 МБ"}, {"duration", kDuration}}));
   std::string s = t.shown();
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s, m, question)) << s;
@@ -532,7 +571,7 @@ TEST_F(AtTerminal, RunThatCannotFitIsRefused) {
   lines.insert(lines.end(), {"1", "1"});
   EXPECT_EQ(typed(with_lines(lines)), 0);
   const std::regex refusal(
-      pattern(text("cannot_fit"), {{"size", "109 ГБ"}, {"free", "[0-9]+ (Б|КБ|МБ|ГБ)"}}));
+      pattern(text("ne_pomestitsya"), {{"size", "109 ГБ"}, {"free", "[0-9]+ (Б|КБ|МБ|ГБ)"}}));
   std::string s = screen_;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s, m, refusal)) << s;
@@ -696,10 +735,9 @@ TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
   EXPECT_EQ(t.ended_by(), SIGINT);
   const std::string s = t.shown();
   const std::regex note("\r\x1b\\[K" +
-                        pattern(text("stopped_run"), {{"done", "([0-9]+)"},
-                                                      {"total", "10000001"},
-                                                      {"file", "Zapis.txt"},
-                                                      {"lines", "([0-9]+)"}}) +
+                        pattern(text("prervan_raschet"), {{"done", "([0-9]+)"},
+                                                         {"total", "10000001"},
+                                                         {"file", "Zapis.txt"}}) +
                         "$");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s, m, note)) << s.substr(s.size() > 300 ? s.size() - 300 : 0);
@@ -831,7 +869,7 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
     std::string err;  // exactly
   };
   auto refused = [](const std::string& arg) {
-    return fill(text("unknown_argument"), {{"arg", arg}});
+    return fill(text("neizvestnyi"), {{"arg", arg}});
   };
   const Case cases[] = {
       {{"--help"}, 0, ""},
@@ -859,7 +897,7 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
       EXPECT_EQ(r.out, std::string("pole ") + POLE_VERSION + "\n");
     }
     if (c.status == 0 && c.args[0] != "--version") {
-      EXPECT_EQ(r.out.rfind(text("help_first_line"), 0), 0u) << r.out;
+      EXPECT_EQ(r.out.rfind(text("spravka"), 0), 0u) << r.out;
       for (const char* part : {"pole < answers.txt", "«Zapis.txt»", "очищает",
                                "PRINTF_EXPONENT_DIGITS", "Код завершения: 0, когда", "\n1, когда", " 2 при ",
                                "«0,01»", "с подсказкой и кодом 1",

@@ -2,8 +2,8 @@
 // tests/texts.txt, the one test-side statement of what the program prints
 // (the shell and wine scripts read the same file).
 //
-//   text("time")                                  "Введите время: \n"
-//   fill(text("read_failure"), {{"what", "время"}})
+//   text("vremya")                                  "Введите время: \n"
+//   fill(text("oshibka_chteniya"), {{"what", "время"}})
 //     "Ошибка: не удалось прочитать «время» (ввод закончился или это не
 //     число), расчёт не выполнен.\n"
 #ifndef POLE_TESTS_TEXTS_H
@@ -71,29 +71,29 @@ inline std::string fill(std::string t,
 inline const std::string kMenu = text("menu");
 
 // The prompts, each on a line of its own.
-inline const std::string kVelocity = text("velocity");
-inline const std::string kMagnetic = text("magnetic");
-inline const std::string kElectric = text("electric");
-inline const std::string kPosition = text("position");
-inline const std::string kElectricPoint = text("electric_point");
-inline const std::string kMagneticPoint = text("magnetic_point");
-inline const std::string kExponents = text("exponents");
-inline const std::string kTime = text("time");
-inline const std::string kStep = text("step");
+inline const std::string kVelocity = text("skorost");
+inline const std::string kMagnetic = text("magn");
+inline const std::string kElectric = text("elektr");
+inline const std::string kPosition = text("polozhenie");
+inline const std::string kElectricPoint = text("elektr_tochka");
+inline const std::string kMagneticPoint = text("magn_tochka");
+inline const std::string kExponents = text("stepeni");
+inline const std::string kTime = text("vremya");
+inline const std::string kStep = text("shag");
 
 // The message of a read that failed or met the end of input.
 inline std::string read_failure(const std::string& what) {
-  return fill(text("read_failure"), {{"what", what}});
+  return fill(text("oshibka_chteniya"), {{"what", what}});
 }
 
 // The message of an append that failed, with the system's error text.
 inline std::string write_failure(const std::string& reason) {
-  return fill(text("write_failure"), {{"file", "Zapis.txt"}, {"reason", reason}});
+  return fill(text("oshibka_zapisi"), {{"file", "Zapis.txt"}, {"reason", reason}});
 }
 
-// A decimal comma, piped or typed: the number as typed and with a point.
+// A decimal comma in piped answers: the number as typed and with a point.
 inline std::string decimal_comma_message(const std::string& point, const std::string& typed) {
-  return fill(text("comma"), {{"fixed", point}, {"typed", typed}});
+  return fill(text("zapyataya_v_otvetah"), {{"fixed", point}, {"typed", typed}});
 }
 
 // One trajectory line: X, then Y and Z right-aligned in 20 columns.

@@ -1,7 +1,7 @@
 # Sourced by the test scripts: what the program prints, read from
 # tests/texts.txt (the same file the C++ tests read).
-#   "${texts[time]}"                          "Введите время: " and a line end
-#   fill "${texts[read_failure]}" what время  the message with {what} filled
+#   "${texts[vremya]}"                          "Введите время: " and a line end
+#   fill "${texts[oshibka_chteniya]}" what время  the message with {what} filled
 declare -gA texts=()
 while IFS= read -r _texts_line; do
   [[ -z $_texts_line || $_texts_line == '#'* || $_texts_line != *' = '* ]] && continue

@@ -1,0 +1,56 @@
+// The trajectory file held for one run of the program: claimed when the
+// program starts, emptied when the run begins (or at once), released when
+// the program ends.
+//
+// Two programs started in one folder would otherwise append their lines to
+// the same file in turn, and the file would hold neither run while both
+// report success.  So the program holds the file for itself for the whole
+// of its dialogue and run: an advisory lock on POSIX systems (flock(), on
+// an open file description of its own, which the appends' open and close
+// leave alone), a lock on a byte range far beyond any end of the file on
+// Windows.  A second program that finds the file held is refused before it
+// asks anything; readers (a viewer, tail -f, a spreadsheet) take no lock
+// and are never blocked.
+//
+//   trajectory_file f;
+//   switch (f.claim("Zapis.txt")) {
+//     case trajectory_file::status::held: ...   // ours; f.empty() empties it
+//     case trajectory_file::status::busy: ...   // f.holder(): 12345, or 0
+//     case trajectory_file::status::failed: ... // f.error(): EACCES, ...
+//   }
+#ifndef POLE_TRAJECTORY_FILE_H
+#define POLE_TRAJECTORY_FILE_H
+
+class trajectory_file {
+ public:
+  enum class status {
+    held,    // the file is ours until this object goes
+    busy,    // another program holds it
+    failed,  // it cannot be created or opened for writing
+  };
+
+  trajectory_file() = default;
+  ~trajectory_file();
+  trajectory_file(const trajectory_file&) = delete;
+  trajectory_file& operator=(const trajectory_file&) = delete;
+
+  // Opens name for writing, creating it when it is missing (empty), without
+  // changing what it holds, and takes the lock.
+  status claim(const char* name);
+
+  // Cuts the held file to nothing; 0 or the error number.
+  int empty();
+
+  // After status::busy: the process number of the program that holds the
+  // file where the system tells it (Linux: /proc/locks), else 0.
+  long holder() const { return holder_; }
+  // After status::failed: the error number.
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  long holder_ = 0;
+  int error_ = 0;
+};
+
+#endif
