@@ -395,7 +395,7 @@ int dialog::fits() {
   const double seconds = host::seconds_per_line(kLongestLine) * static_cast<double>(lines);
   tekst::line(err_, tekst::bolshoi_raschet,
               {tekst::raw("lines", std::to_string(lines)), tekst::part("size", tekst::size_text(bytes)),
-               tekst::part("duration", status_line::duration(std::llround(seconds)))});
+               tekst::part("duration", tekst::duration_text(std::llround(seconds)))});
   for (;;) {
     tekst::line(err_, tekst::prodolzhit);
     in_.for_prompt(tekst::prodolzhit);

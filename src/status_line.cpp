@@ -156,7 +156,7 @@ void status_line::at(std::int32_t done) {
   const long long left = std::llround(elapsed * (static_cast<double>(total_) - done) / done);
   const std::string d = std::to_string(done), t = std::to_string(total_),
                     pct = std::to_string(static_cast<long long>(done) * 100 / total_),
-                    l = duration(left);
+                    l = tekst::duration_text(left);
   const std::string text =
       cut_to(tekst::fill(tekst::progress, {tekst::raw("done", d), tekst::raw("total", t),
                                            tekst::raw("percent", pct), tekst::raw("left", l)}),
@@ -179,14 +179,4 @@ void status_line::at(std::int32_t done) {
   width_ = width > width_ ? width : width_;
 #endif
   drawn_ = true;
-}
-
-std::string status_line::duration(long long seconds) {
-  auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  if (seconds < 60) return tekst::fill(tekst::sekundy, {tekst::raw("s", std::to_string(seconds))});
-  if (seconds < 3600)
-    return tekst::fill(tekst::minuty, {tekst::raw("min", std::to_string(seconds / 60)),
-                                       tekst::raw("s", two(seconds % 60))});
-  return tekst::fill(tekst::chasy, {tekst::raw("h", std::to_string(seconds / 3600)),
-                                    tekst::raw("min", two(seconds / 60 % 60))});
 }

@@ -38,9 +38,6 @@ class status_line {
   // Erases the line drawn, the cursor back at its start.
   void erase();
 
-  // "42 с", "3 мин 05 с", "2 ч 03 мин".
-  static std::string duration(long long seconds);
-
   // The first columns of a UTF-8 text, whole characters only.
   //   cut_to("Шаг 1 из 2", 5) == "Шаг 1"
   static std::string cut_to(const std::string& utf8, std::size_t columns);

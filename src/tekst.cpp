@@ -258,6 +258,14 @@ const char* lines_message(long long count) {
   return v_faile_strok;
 }
 
+std::string duration_text(long long seconds) {
+  auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  if (seconds < 60) return fill(sekundy, {raw("s", std::to_string(seconds))});
+  if (seconds < 3600)
+    return fill(minuty, {raw("min", std::to_string(seconds / 60)), raw("s", two(seconds % 60))});
+  return fill(chasy, {raw("h", std::to_string(seconds / 3600)), raw("min", two(seconds / 60 % 60))});
+}
+
 std::string size_text(long long bytes) {
   const char* const units[] = {bait, kilobait, megabait, gigabait};
   long long n = bytes;

@@ -164,7 +164,7 @@ struct place {
 };
 inline place raw(const char* name, std::string_view value) { return {name, value, false}; }
 // Text of the catalogue, or made from it by fill(), size_text() or
-// status_line::duration(): UTF-8 that the console of a platform converts.
+// duration_text(): UTF-8 that the console of a platform converts.
 inline place part(const char* name, std::string_view text) { return {name, text, true}; }
 // What the user typed: raw bytes on POSIX systems, where they reach the
 // terminal as they came from it; on Windows, where typed text is read from
@@ -190,6 +190,11 @@ void line(std::ostream& out, const char* message, std::initializer_list<place> p
 // The message with its places filled, as UTF-8 (for a text whose width is
 // measured before it is written).
 std::string fill(const char* message, std::initializer_list<place> places = {});
+
+// A duration in whole seconds as sekundy, minuty or chasy, minutes and
+// seconds after the first field in two digits:
+//   duration_text(42) -> "42 с", (185) -> "3 мин 05 с", (7380) -> "2 ч 03 мин".
+std::string duration_text(long long seconds);
 
 // The message for a count of lines: v_faile_stroka, _stroki or _strok.
 //   lines_message(1), (21) -> v_faile_stroka; (3) -> v_faile_stroki;

@@ -1,4 +1,4 @@
-// The facts the dialogue tells a person at a terminal: sizes as text, the
+// The facts the dialogue tells a person at a terminal: sizes and durations as text, the
 // trajectory file's size and full name, and whether a tool is on the PATH.
 
 #include <gtest/gtest.h>
@@ -26,6 +26,17 @@ TEST(SizeText, RoundedUpInPowersOfAThousand) {
       {999999999, "1 ГБ"},  {109000000000, "109 ГБ"}, {5000000000000, "5000 ГБ"},
   };
   for (const auto& c : cases) EXPECT_EQ(tekst::size_text(c.bytes), c.text) << c.bytes;
+}
+
+TEST(DurationText, SecondsMinutesHoursAtTheirBoundaries) {
+  const struct {
+    long long seconds;
+    const char* text;
+  } cases[] = {
+      {0, "0 с"},           {59, "59 с"},          {60, "1 мин 00 с"},   {185, "3 мин 05 с"},
+      {3599, "59 мин 59 с"}, {3600, "1 ч 00 мин"},  {7380, "2 ч 03 мин"}, {90061, "25 ч 01 мин"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tekst::duration_text(c.seconds), c.text) << c.seconds;
 }
 
 // Each test in a scratch folder of its own, left again at the end.
