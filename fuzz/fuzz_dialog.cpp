@@ -7,8 +7,9 @@
 // terminal (answers asked again after a hint).  Checked besides what the
 // sanitizers check: the exit status is 0 or 1; piped, a status of 0 comes
 // with nothing on standard error and a status of 1 with exactly one message
-// line; typed, standard error holds whole lines only, and a status of 1
-// ends it with the message.
+// line; typed, standard error holds whole lines only (but for what is
+// still due of an answer left incomplete, which a terminal's echo of the
+// next line completes), and a status of 1 ends it with the message.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -25,6 +26,20 @@
 #include "main.h"
 
 namespace {
+// e without the continuation prompts of answers left incomplete ("ещё 2
+// числа (y z): ", "номер поля (1, 2 или 3): "): each ends in ": " and the
+// next output follows it on its line.
+std::string without_continuations(std::string e) {
+  for (const char* start : {"ещё ", "номер поля ("}) {
+    for (std::size_t at; (at = e.find(start)) != std::string::npos;) {
+      const std::size_t end = e.find(": ", at);
+      if (end == std::string::npos) break;
+      e.erase(at, end + 2 - at);
+    }
+  }
+  return e;
+}
+
 // The scratch folder for the trajectory and the folder the fuzzer started
 // in, where it keeps its corpus and writes its findings.
 int g_scratch = -1;
@@ -60,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fchdir(g_scratch) != 0) std::abort();
     const int status = pole_dialog(in, out, err, typed, false);
     if (fchdir(g_home) != 0) std::abort();
-    const std::string e = err.str();
+    const std::string e = typed ? without_continuations(err.str()) : err.str();
     if (status != 0 && status != 1) std::abort();
     if (!typed) {
       if (status == 0 && !e.empty()) std::abort();

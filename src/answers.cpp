@@ -7,6 +7,8 @@
 
 #include "konsol.h"
 #include "line_editor.h"
+#include "lookalikes.h"
+#include "tekst.h"
 
 
 namespace {
@@ -138,6 +140,21 @@ std::string lower(const std::string& s) {
   return r;
 }
 
+// What is still due of an answer: "ещё 2 числа (y z): ".
+std::string still_due(int count, const char* const* names) {
+  const int last = count % 10, last2 = count % 100;
+  const char* word = last == 1 && last2 != 11 ? tekst::chislo_1
+                     : last >= 2 && last <= 4 && (last2 < 12 || last2 > 14) ? tekst::chisla_2_4
+                                                                             : tekst::chisel_5;
+  std::string list;
+  if (names != nullptr) {
+    for (int i = 0; i < count; ++i) list += (i == 0 ? " (" : " ") + std::string(names[i]);
+    list += ")";
+  }
+  return tekst::fill(tekst::eshche, {tekst::raw("count", std::to_string(count)), tekst::raw("word", word),
+                                     tekst::raw("names", list)});
+}
+
 }  // namespace
 
 std::string shown_text(const std::string& typed) {
@@ -162,9 +179,10 @@ std::string shown_text(const std::string& typed) {
   return s;
 }
 
-answers::answers(std::istream& in, bool typed, int keyboard, line_editor* editor)
+answers::answers(std::istream& in, bool typed, int keyboard, line_editor* editor,
+                 std::ostream* person)
     : typed_(typed), bytes_(konsol_input(in)), from_(&bytes_), keyboard_(keyboard),
-      editor_(editor) {
+      editor_(editor), person_(person) {
   // A prompt still in the output is written before a read waits.
   from_.tie(in.tie());
 }
@@ -181,11 +199,21 @@ bool answers::utf16() {
   return true;
 }
 
-bool answers::next_line(std::string& s) {
+// One typed line.  shown: what is still due, shown before the line is
+// read (the editor's prompt; else written to the person's stream).
+bool answers::next_line(std::string& s, const std::string& shown) {
   if (editor_ != nullptr) {
     // The editor shows Ctrl-D as "^D" and leaves the cursor after it.
-    ended_mid_line_ = !editor_->read(prompt_, s);
+    ended_mid_line_ = !editor_->read(prompt_, shown.c_str(), s);
     return !ended_mid_line_;
+  }
+  if (!shown.empty() && person_ != nullptr) {
+    if (from_.tie() != nullptr) from_.tie()->flush();
+    // After a part line handed over by Ctrl-D the cursor stands after it:
+    // what is due goes on a row of its own.
+    if (ended_mid_line_) *person_ << '\n';
+    tekst::write(*person_, shown.c_str());
+    person_->flush();
   }
   if (!std::getline(from_, s)) return false;
   // A line without its line end, Ctrl-D after part of an answer: the next
@@ -194,7 +222,14 @@ bool answers::next_line(std::string& s) {
   return true;
 }
 
+// The whole answer, as typed over its lines, into the prompt's history.
+void answers::remember(const std::string& answer) {
+  if (editor_ != nullptr && answer.find_first_not_of(" \t") != std::string::npos)
+    editor_->remember(prompt_, answer);
+}
+
 answers::outcome answers::refuse(reason r, const std::string& text, int at) {
+  strange_ = typed_ ? ::strange(text) : std::vector<std::uint32_t>();
   text_ = shown_text(text);
   why_ = r;
   refused_at_ = at;
@@ -232,7 +267,7 @@ answers::outcome answers::piped(T& v) {
   return refuse(reason::decimal_comma, text);
 }
 
-answers::outcome answers::numbers(double* v, int count) {
+answers::outcome answers::numbers(double* v, int count, const char* const* names) {
   if (utf16()) return outcome::refused;
   if (!typed_) {
     for (int i = 0; i < count; ++i)
@@ -242,19 +277,31 @@ answers::outcome answers::numbers(double* v, int count) {
   ended_mid_line_ = false;
   corrected_.clear();
   int got = 0;
-  std::string so_far;  // the answer's earlier lines, in single blanks
+  std::string so_far;    // the answer's earlier lines, in single blanks
+  std::string as_typed;  // its lines as typed, for the history
+  std::string due;       // what is still due, shown before the next line
   for (;;) {
     std::string line;
-    if (!next_line(line)) return outcome::ended;
-    const std::vector<std::string> w = words_of(line);
+    if (!next_line(line, due)) {
+      remember(as_typed);
+      return outcome::ended;
+    }
+    as_typed = as_typed.empty() ? line : as_typed + ' ' + line;
+    // The line in plain characters: what it means, and what it reads as.
+    const plain_text plain = plain_answer(line);
+    const std::vector<std::string> w = words_of(plain.text);
     for (std::size_t i = 0; i < w.size(); ++i) {
-      if (got == count) return refuse(reason::extra, joined(w, i));
+      if (got == count) {
+        remember(as_typed);
+        return refuse(reason::extra, joined(w, i));
+      }
       double value = 0;
       const reason r = read_word(w[i], value);
       if (r == reason::none) {
         v[got++] = value;
         continue;
       }
+      remember(as_typed);
       if (r == reason::too_large) return refuse(r, w[i], got);
       // The whole answer as typed, for a proposal that replaces it whole.
       const std::string answer = so_far.empty() ? joined(w) : so_far + ' ' + joined(w);
@@ -262,8 +309,19 @@ answers::outcome answers::numbers(double* v, int count) {
       if (p != reason::not_a_number) return refuse(p, answer, got);
       return refuse(reason::not_a_number, w[i], got);
     }
+    if (!plain.found.empty() && person_ != nullptr) {
+      // Read in plain characters: the screen says how, before anything
+      // else follows.
+      if (from_.tie() != nullptr) from_.tie()->flush();
+      tekst::line(*person_, tekst::prochitano_kak,
+                  {tekst::typed("fixed", joined(w)), tekst::part("list", describe(plain.found))});
+    }
     if (!w.empty()) so_far = so_far.empty() ? joined(w) : so_far + ' ' + joined(w);
-    if (got == count) return outcome::ok;
+    if (got == count) {
+      remember(as_typed);
+      return outcome::ok;
+    }
+    due = still_due(count - got, names != nullptr ? names + got : nullptr);
   }
 }
 
@@ -271,11 +329,16 @@ answers::outcome answers::whole(int& n) {
   if (utf16()) return outcome::refused;
   if (!typed_) return piped(n);
   ended_mid_line_ = false;
+  std::string due;
   for (;;) {
     std::string line;
-    if (!next_line(line)) return outcome::ended;
-    const std::vector<std::string> w = words_of(line);
-    if (w.empty()) continue;
+    if (!next_line(line, due)) return outcome::ended;
+    remember(line);
+    const std::vector<std::string> w = words_of(plain_answer(line).text);
+    if (w.empty()) {
+      due = tekst::nomer_polya;
+      continue;
+    }
     int value = 0;
     const reason r = read_word(w[0], value);
     if (r != reason::none) return refuse(r, w[0]);
@@ -289,8 +352,10 @@ answers::outcome answers::yes_no(bool& yes) {
   ended_mid_line_ = false;
   std::string line;
   if (!next_line(line)) return outcome::ended;
+  remember(line);
   const std::string a = lower(joined(words_of(line)));
-  if (a == "д" || a == "да" || a == "y" || a == "yes") {
+  if (a == "y") return refuse(reason::ambiguous, joined(words_of(line)));
+  if (a == "д" || a == "да" || a == "yes") {
     yes = true;
     return outcome::ok;
   }

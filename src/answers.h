@@ -16,7 +16,10 @@
 // first read (reason::utf16) without being read further (see vvod.h).
 //
 // Typed input is read a line at a time, and a line holds the answer and
-// nothing else.  Each blank-separated word of it must be one whole number,
+// nothing else.  A line is first put in plain characters (lookalikes.h:
+// a no-break space a blank, the minus sign U+2212 a "-", ...); when it then
+// reads, it is taken so and the person is told what was read; when it does
+// not, strange() names the characters that only look like plain ones.  Each blank-separated word of it must be one whole number,
 // read with the same extraction as piped input, so that a number means the
 // same in both kinds of input; a vector or the six exponents may be spread
 // over several lines.  Refused (outcome::refused), with the reason and the
@@ -34,7 +37,13 @@
 //     "1)" or "1.", is the whole number 1.
 // A proposal in corrected() is only ever made when reading it gives
 // exactly the numbers asked for; otherwise the reason is not_a_number.
-// The end of input (Ctrl-D) is outcome::ended, as for piped input.
+// The end of input (Ctrl-D) is outcome::ended, as for piped input.  After
+// a line that leaves the answer incomplete, the person is shown what is
+// still due ("ещё 2 числа (y z): "), and an empty line at the menu brings
+// "номер поля (1, 2 или 3): "; the whole answer, over however many lines,
+// goes into the prompt's history as one.  A question of yes or no takes
+// only answers that cannot mean the other: "y" is refused
+// (reason::ambiguous), being also the key of «н» in the Russian layout.
 //
 //   answers in(std::cin, true);     // typed: "0,1\n"      -> refused, decimal_comma, "0.1"
 //   double v[3];                    //        "1 2\n3\n"   -> ok, {1, 2, 3}
@@ -45,8 +54,10 @@
 #define POLE_ANSWERS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "vvod.h"
 
@@ -64,14 +75,17 @@ class answers {
     fraction,       // a menu choice "2.5" or "2,5"
     extra,          // text after the numbers asked for
     not_yes_no,     // a question of yes or no answered otherwise
+    ambiguous,      // "y": yes, or «н» typed in the Latin layout
     utf16,          // the input is UTF-16 text
   };
 
   // keyboard: the descriptor of the terminal the typed answers come from,
   // for dropping what was typed ahead of a refused answer; -1 when there is
   // none (a test's string stream).  editor: line editing and history, or
-  // nullptr.
-  answers(std::istream& in, bool typed, int keyboard = -1, line_editor* editor = nullptr);
+  // nullptr.  person: where a typed answer's continuation prompts and
+  // notes go (standard error), or nullptr for none.
+  answers(std::istream& in, bool typed, int keyboard = -1, line_editor* editor = nullptr,
+          std::ostream* person = nullptr);
 
   // True when the answers come from a terminal.
   bool typed() const { return typed_; }
@@ -80,8 +94,9 @@ class answers {
   // editing keeps a history of each prompt's answers.
   void for_prompt(const char* prompt) { prompt_ = prompt; }
 
-  // Reads count doubles into v[0] ... v[count - 1].
-  outcome numbers(double* v, int count);
+  // Reads count doubles into v[0] ... v[count - 1]; names (count of them,
+  // or nullptr) name them in the continuation prompt: {"x", "y", "z"}.
+  outcome numbers(double* v, int count, const char* const* names = nullptr);
   // Reads the menu choice.
   outcome whole(int& n);
   // Reads the answer to a question of yes or no, typed only: "д", "да",
@@ -96,6 +111,9 @@ class answers {
   const std::string& typed_text() const { return text_; }
   const std::string& corrected() const { return corrected_; }
   int refused_at() const { return refused_at_; }
+  // After outcome::refused, typed: the characters of the refused text that
+  // only look like plain ones (U+2024 in "1․5"), for a hint; else empty.
+  const std::vector<std::uint32_t>& strange() const { return strange_; }
 
   // Drops what was typed ahead at the terminal and not read yet (the rest
   // of a pasted block); true when there was some.
@@ -109,7 +127,8 @@ class answers {
   template <typename T>
   outcome piped(T& v);
   bool utf16();
-  bool next_line(std::string& s);
+  bool next_line(std::string& s, const std::string& shown = std::string());
+  void remember(const std::string& answer);
   outcome refuse(reason r, const std::string& text, int at = 0);
 
   const bool typed_;
@@ -117,8 +136,10 @@ class answers {
   std::istream from_;  // over bytes_
   const int keyboard_;
   line_editor* const editor_;
+  std::ostream* const person_;
   const char* prompt_ = "";
   std::string text_, corrected_;
+  std::vector<std::uint32_t> strange_;
   reason why_ = reason::none;
   int refused_at_ = 0;
   bool ended_mid_line_ = false;

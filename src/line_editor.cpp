@@ -24,7 +24,27 @@ constexpr int kPerPrompt = 100;
 constexpr std::size_t kFileMax = 4000;
 constexpr std::size_t kFileKeep = 2000;
 
-const char* no_prompt(EditLine*) { return ""; }
+// The text shown before the line: what is still due of the answer.
+const char* shown_prompt(EditLine* el);
+
+// Tab: a blank, the separator it is in piped answers, where the editor
+// would beep and drop it.
+unsigned char tab_blank(EditLine* el, int) {
+  return el_insertstr(el, " ") == 0 ? CC_REFRESH : CC_ERROR;
+}
+
+// Esc and then a character of a number: the line cleared, as Esc clears
+// it at a Windows console, and the character typed; the editor would
+// otherwise take Esc and a digit as a repeat count for the next key.
+unsigned char escape_clears(EditLine* el, int ch) {
+  const LineInfo* li = el_line(el);
+  const int after = static_cast<int>(li->lastchar - li->cursor);
+  el_cursor(el, after);
+  el_deletestr(el, static_cast<int>(li->lastchar - li->buffer));
+  const char typed[2] = {static_cast<char>(ch), '\0'};
+  el_insertstr(el, typed);
+  return CC_REFRESH;
+}
 
 // Makes the folders of path, as mkdir -p does; errors are left for the
 // write to meet.
@@ -38,6 +58,7 @@ void make_parents(const std::string& path) {
 struct line_editor::impl {
   EditLine* el = nullptr;
   std::FILE* in = nullptr;
+  std::string shown;  // the prompt function's text
   std::map<std::string, History*> histories;  // by prompt text
   std::string path;
 
@@ -103,6 +124,14 @@ struct line_editor::impl {
   }
 };
 
+namespace {
+const char* shown_prompt(EditLine* el) {
+  void* data = nullptr;
+  el_get(el, EL_CLIENTDATA, &data);
+  return data != nullptr ? static_cast<const std::string*>(data)->c_str() : "";
+}
+}  // namespace
+
 std::unique_ptr<line_editor> line_editor::open(std::FILE* in, std::FILE* out, std::FILE* err) {
   if (!konsol_is_terminal(fileno(in)) || !konsol_is_terminal(fileno(out))) return nullptr;
   // The terminal's characters are those of the user's locale (UTF-8 for
@@ -118,7 +147,14 @@ std::unique_ptr<line_editor> line_editor::open(std::FILE* in, std::FILE* out, st
   el_set(p->el, EL_EDITOR, "emacs");
   // The terminal is put back in order before a signal's own action.
   el_set(p->el, EL_SIGNAL, 1);
-  el_set(p->el, EL_PROMPT, no_prompt);
+  el_set(p->el, EL_CLIENTDATA, &p->shown);
+  el_set(p->el, EL_PROMPT, shown_prompt);
+  el_set(p->el, EL_ADDFN, "pole-tab", "Tab types a blank", tab_blank);
+  el_set(p->el, EL_BIND, "^I", "pole-tab", nullptr);
+  el_set(p->el, EL_ADDFN, "pole-escape", "Esc clears the line", escape_clears);
+  for (const char* key : {"\0330", "\0331", "\0332", "\0333", "\0334", "\0335", "\0336", "\0337",
+                          "\0338", "\0339", "\033-", "\033+", "\033."})
+    el_set(p->el, EL_BIND, key, "pole-escape", nullptr);
   p->path = history_path();
   if (!p->path.empty()) p->load();
   return std::unique_ptr<line_editor>(new line_editor(std::move(p)));
@@ -127,22 +163,25 @@ std::unique_ptr<line_editor> line_editor::open(std::FILE* in, std::FILE* out, st
 line_editor::line_editor(std::unique_ptr<impl> p) : p_(std::move(p)) {}
 line_editor::~line_editor() = default;
 
-bool line_editor::read(const char* prompt, std::string& line) {
+bool line_editor::read(const char* prompt, const char* shown, std::string& line) {
   History* h = p_->of(prompt);
   el_set(p_->el, EL_HIST, history, h);
+  p_->shown = shown;
   int n = 0;
   const char* s = el_gets(p_->el, &n);
+  p_->shown.clear();
   if (s == nullptr || n <= 0) return false;
   line.assign(s, static_cast<std::size_t>(n));
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   for (char& c : line)
     if (c == '\t') c = ' ';
-  if (line.find_first_not_of(' ') != std::string::npos) {
-    HistEvent ev;
-    history(h, &ev, H_ENTER, line.c_str());
-    p_->save(prompt, line);
-  }
   return true;
+}
+
+void line_editor::remember(const char* prompt, const std::string& answer) {
+  HistEvent ev;
+  history(p_->of(prompt), &ev, H_ENTER, answer.c_str());
+  p_->save(prompt, answer);
 }
 
 bool line_editor::drop_typed_ahead() { return konsol_drop_typed_ahead(fileno(p_->in)); }
@@ -154,7 +193,8 @@ struct line_editor::impl {};
 std::unique_ptr<line_editor> line_editor::open(std::FILE*, std::FILE*, std::FILE*) { return nullptr; }
 line_editor::line_editor(std::unique_ptr<impl> p) : p_(std::move(p)) {}
 line_editor::~line_editor() = default;
-bool line_editor::read(const char*, std::string&) { return false; }
+bool line_editor::read(const char*, const char*, std::string&) { return false; }
+void line_editor::remember(const char*, const std::string&) {}
 bool line_editor::drop_typed_ahead() { return false; }
 
 #endif

@@ -6,9 +6,15 @@
 // when the editor opens and written after every answer; a history that
 // cannot be read or written costs only the history, never the run.
 //
+// The keys do what the line shows: Tab puts a blank (a separator, as in
+// piped answers), and Esc, which a Windows user presses to clear the line,
+// clears it when a character of a number follows, instead of turning the
+// digits after it into a repeat count.
+//
 //   std::unique_ptr<line_editor> e = line_editor::open(stdin, stdout, stderr);
 //   std::string line;
-//   if (e && e->read(tekst::vremya, line)) ...   // "1e-3", as typed
+//   if (e && e->read(tekst::vremya, "", line)) ...   // "1e-3", as typed
+//   e->remember(tekst::vremya, line);
 //
 // Without libedit, open() returns nullptr and the answers are read with
 // std::getline, the terminal's own line editing (Backspace) only.
@@ -29,9 +35,14 @@ class line_editor {
   line_editor& operator=(const line_editor&) = delete;
 
   // One edited line, without its line end, for the prompt (a text of the
-  // catalogue: the key of its history); false at the end of input (Ctrl-D
-  // on an empty line).  A line read is added to the prompt's history.
-  bool read(const char* prompt, std::string& line);
+  // catalogue: the key of its history), with shown before it on the line
+  // (what is still due of the answer, or ""); false at the end of input
+  // (Ctrl-D on an empty line).
+  bool read(const char* prompt, const char* shown, std::string& line);
+
+  // Adds a whole answer (all its lines, joined) to the prompt's history,
+  // and to the history file.
+  void remember(const char* prompt, const std::string& answer);
 
   // Drops what was typed ahead and not read yet; true when there was some.
   bool drop_typed_ahead();

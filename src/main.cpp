@@ -47,6 +47,7 @@
 #include "host.h"
 #include "konsol.h"
 #include "line_editor.h"
+#include "lookalikes.h"
 #include "pole.h"
 #include "status_line.h"
 #include "stdout_check.h"
@@ -99,7 +100,7 @@ class dialog {
  public:
   dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
          bool err_terminal, int keyboard, line_editor* editor)
-      : in_(in, typed, keyboard, editor), out_(out), err_(err), err_terminal_(err_terminal),
+      : in_(in, typed, keyboard, editor, &err), out_(out), err_(err), err_terminal_(err_terminal),
         exp_digits_(exponent_digits()) {}
 
   int run();
@@ -119,9 +120,12 @@ class dialog {
   // failed or ended.  taken: for one number, the values a terminal takes.
   bool ask(const char* text, const char* what, kind k, double* v, int count,
            const range* taken = nullptr) {
+    static const char* const kAxes[] = {"x", "y", "z"};
+    static const char* const kExponents[] = {"a", "b", "c", "d", "e", "f"};
+    const char* const* names = k == kind::vektor ? kAxes : k == kind::shest ? kExponents : nullptr;
     for (;;) {
       prompt(text);
-      const answers::outcome o = in_.numbers(v, count);
+      const answers::outcome o = in_.numbers(v, count, names);
       if (o == answers::outcome::ok) return true;
       if (o == answers::outcome::ended) {
         report_end(what);
@@ -133,6 +137,17 @@ class dialog {
     }
   }
 
+  // The echo line of numbers read: "(x;y;z)".
+  void echo(const double* v, int count) {
+    char buf[kNumberMax];
+    out_ << '(';
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) out_ << ';';
+      out_.write(buf, static_cast<std::streamsize>(format_number(v[i], buf, exp_digits_)));
+    }
+    out_ << ")\n";
+  }
+
   // Prompt, three doubles x, y, z, echo line "(x;y;z)".
   bool triple(const char* text, const char* what, double& x, double& y, double& z) {
     double v[3];
@@ -140,14 +155,7 @@ class dialog {
     x = v[0];
     y = v[1];
     z = v[2];
-    char buf[kNumberMax];
-    out_ << '(';
-    out_.write(buf, format_number(x, buf, exp_digits_));
-    out_ << ';';
-    out_.write(buf, format_number(y, buf, exp_digits_));
-    out_ << ';';
-    out_.write(buf, format_number(z, buf, exp_digits_));
-    out_ << ")\n";
+    echo(v, 3);
     return true;
   }
 
@@ -194,6 +202,10 @@ class dialog {
       const int at = std::min(std::max(in_.refused_at(), 0), 5);
       tekst::line(err_, message, {typed, tekst::part("which", tekst::ordinal[at])});
     }
+    // A text that looks like a number and is not one: which characters
+    // only look so.
+    if (!in_.strange().empty())
+      tekst::line(err_, tekst::pokhozhie_znaki, {tekst::part("list", describe(in_.strange()))});
     drop_typed_ahead();
   }
 
@@ -406,7 +418,10 @@ int dialog::fits() {
       return -1;
     }
     if (o == answers::outcome::ok) return yes ? 1 : 0;
-    hint(tekst::da_ili_net);
+    if (in_.why() == answers::reason::ambiguous)
+      hint(tekst::y_neodnoznachno, {tekst::typed("typed", in_.typed_text())});
+    else
+      hint(tekst::da_ili_net);
   }
 }
 
@@ -526,9 +541,11 @@ int dialog::standartnoe() {
 int dialog::proizvolnoe() {
   if (!position_and_sources(true)) return 1;
   if (!triple(tekst::skorost, tekst::chto_skorost, V_x, V_y, V_z)) return 1;
-  // Six exponents, on one line or several, not echoed.
+  // Six exponents, on one line or several; echoed at a terminal only, as a
+  // person checks them, so that piped output stays as scripts know it.
   double n[6];
   if (!ask(tekst::stepeni, tekst::chto_stepeni, kind::shest, n, 6)) return 1;
+  if (in_.typed()) echo(n, 6);
   a = n[0];
   b = n[1];
   c = n[2];

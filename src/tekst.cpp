@@ -88,6 +88,26 @@ const char* const lishnee_punkt =
     "Лишнее в строке: «{typed}». Введите только номер поля: 1, 2 или 3.";
 const char* const razdeliteli = "Числа разделяются пробелами. Введите «{fixed}» вместо «{typed}».";
 const char* const ordinal[6] = {"первое", "второе", "третье", "четвёртое", "пятое", "шестое"};
+const char* const znak_nerazryvnyi = "неразрывный пробел ({code})";
+const char* const znak_uzkii = "узкий неразрывный пробел ({code})";
+const char* const znak_probel = "особый пробел ({code})";
+const char* const znak_nevidimyi = "невидимый знак ({code})";
+const char* const znak_minus = "знак минус «{glyph}» ({code})";
+const char* const znak_tire = "тире или дефис «{glyph}» ({code})";
+const char* const znak_bukva = "русская буква «{glyph}» ({code})";
+const char* const znak_shirokii = "широкий знак «{glyph}» ({code})";
+const char* const znak_drugoi = "знак «{glyph}» ({code})";
+const char* const i_eshche = " и ";
+const char* const prochitano_kak = "Прочитано как «{fixed}»: вместо обычных знаков в ответе {list}.";
+const char* const pokhozhie_znaki =
+    "В ответе {list}: они только похожи на обычные знаки. Наберите ответ с клавиатуры.";
+const char* const eshche = "ещё {count} {word}{names}: ";
+const char* const chislo_1 = "число";
+const char* const chisla_2_4 = "числа";
+const char* const chisel_5 = "чисел";
+const char* const nomer_polya = "номер поля (1, 2 или 3): ";
+const char* const y_neodnoznachno =
+    "«{typed}» — это и «yes», и «н» в русской раскладке: ответьте «да» или «нет».";
 const char* const otbrosheno =
     "Строки, введённые после него, отброшены: ответьте на этот вопрос заново.";
 const char* const konec_vvoda =

@@ -100,6 +100,34 @@ const char* lishnee(otvet k);
 extern const char* const razdeliteli;
 // The six exponents: {which} is one of the ordinals below.
 extern const char* const ordinal[6];
+// Characters that look like those of a number and are others
+// (lookalikes.h): the names, {glyph} the character and {code} its code
+// point; the conjunction before the last of several; the note when the
+// answer was read in plain characters ({fixed}, {list}); the hint when it
+// cannot be ({list}).
+extern const char* const znak_nerazryvnyi;
+extern const char* const znak_uzkii;
+extern const char* const znak_probel;
+extern const char* const znak_nevidimyi;
+extern const char* const znak_minus;
+extern const char* const znak_tire;
+extern const char* const znak_bukva;
+extern const char* const znak_shirokii;
+extern const char* const znak_drugoi;
+extern const char* const i_eshche;
+extern const char* const prochitano_kak;
+extern const char* const pokhozhie_znaki;
+// An answer left incomplete at a terminal: what is still due, {count}
+// numbers in the word for that count ({word}) and their names
+// ({names}, " (y z)" or nothing); the menu after an empty line.
+extern const char* const eshche;
+extern const char* const chislo_1;
+extern const char* const chisla_2_4;
+extern const char* const chisel_5;
+extern const char* const nomer_polya;
+// A yes-or-no answer that could mean either: "y" is the key of «н» in the
+// Russian layout.
+extern const char* const y_neodnoznachno;
 // What was typed after a refused answer was dropped.
 extern const char* const otbrosheno;
 // The end of input at a terminal, {what} as in oshibka_chteniya.

@@ -145,10 +145,13 @@ TEST(TypedAnswers, YesOrNo) {
     bool yes;
   };
   const Case cases[] = {
-      {"д", outcome::ok, true},   {"Да", outcome::ok, true},   {"y", outcome::ok, true},
-      {" YES ", outcome::ok, true}, {"н", outcome::ok, false}, {"НЕТ", outcome::ok, false},
-      {"n", outcome::ok, false},  {"No", outcome::ok, false},  {"", outcome::refused, false},
-      {"да нет", outcome::refused, false}, {"1", outcome::refused, false},
+      {"д", outcome::ok, true},   {"Да", outcome::ok, true},   {" YES ", outcome::ok, true},
+      {"н", outcome::ok, false},  {"НЕТ", outcome::ok, false}, {"n", outcome::ok, false},
+      {"No", outcome::ok, false}, {"", outcome::refused, false}, {"да нет", outcome::refused, false},
+      {"1", outcome::refused, false},
+      // The key of «н» in the Russian layout types y in the Latin one: a
+      // "y" may mean either, and is asked again.
+      {"y", outcome::refused, false}, {"Y", outcome::refused, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -158,6 +161,8 @@ TEST(TypedAnswers, YesOrNo) {
     ASSERT_EQ(a.yes_no(yes), c.result);
     if (c.result == outcome::ok) {
       EXPECT_EQ(yes, c.yes);
+    } else {
+      EXPECT_EQ(a.why(), c.text[0] == 'y' || c.text[0] == 'Y' ? reason::ambiguous : reason::not_yes_no);
     }
   }
   std::istringstream none("");

@@ -21,6 +21,12 @@
 
 namespace {
 
+#ifdef POLE_HAVE_LIBEDIT
+constexpr bool kLineEditing = true;
+#else
+constexpr bool kLineEditing = false;
+#endif
+
 // The hints, as a person reads them, for each kind of answer: the texts'
 // names for a word that is no number, one too large, and something extra.
 struct Kind {
@@ -60,6 +66,20 @@ const std::string kKept = fill(text("fail_sokhranen"), {{"file", "Zapis.txt"}});
 // The note begins on a line of its own, after the terminal's echo of ^C.
 const std::string kStoppedKept = "\n" + fill(text("prervano_fail_sokhranen"), {{"file", "Zapis.txt"}});
 const std::string kContinue = text("prodolzhit");
+
+// What is still due of an answer left incomplete, and the row it makes
+// with the line typed after it: with libedit the continuation is the
+// editor's prompt and the typed line follows it on its row; without, the
+// terminal of the tests does not echo, and the next output follows it.
+std::string due(int count, const std::string& names) {
+  const char* word = count == 1 ? "chislo_1" : count < 5 ? "chisla_2_4" : "chisel_5";
+  return fill(text("eshche"), {{"count", std::to_string(count)},
+                               {"word", text(word)},
+                               {"names", names.empty() ? "" : " (" + names + ")"}});
+}
+std::string continued(const std::string& due_text, const std::string& typed_line) {
+  return kLineEditing ? due_text + typed_line + "\n" : due_text;
+}
 const std::string kYesOrNo = text("da_ili_net");
 
 // The line before a run: what it uses.
@@ -126,11 +146,6 @@ std::string lines_held(const std::string& dir, const std::string& count) {
   return s;
 }
 
-#ifdef POLE_HAVE_LIBEDIT
-constexpr bool kLineEditing = true;
-#else
-constexpr bool kLineEditing = false;
-#endif
 // Line editing shows Ctrl-D as "^D": the message after it starts on a new
 // line.
 const std::string kAfterCtrlD = kLineEditing ? "\n" : "";
@@ -144,6 +159,19 @@ const std::vector<std::string> kPower = {"3",     "1 0 0", "0 0 0", "0 0 5",
 const std::string kUniformUses = used("1", "1", "2", "162 Б");
 const std::string kPointUses = used("0", "1", "1", "108 Б");
 const std::string kPowerUses = used("0", "1", "1", "108 Б", "-2 -2 -2 -2 -2 -2");
+
+// Numbers as the echo line has them, when they are typed in its format:
+// "-2 -2" -> "-2;-2".
+std::string echoed(const std::string& numbers) {
+  std::string e;
+  for (std::size_t i = 0; i < numbers.size();) {
+    const std::size_t to = numbers.find(' ', i);
+    e += (e.empty() ? "" : ";") + numbers.substr(i, to - i);
+    if (to == std::string::npos) break;
+    i = numbers.find_first_not_of(' ', to);
+  }
+  return e;
+}
 
 std::string joined(const std::vector<std::string>& answers) {
   std::string s;
@@ -205,7 +233,10 @@ class AtTerminal : public testing::Test {
     RunResult r = run_program(pole_binary(), d.path(), joined(answers));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    return {before_last_line(r.out, uses), read_file(d.file("Zapis.txt"))};
+    std::string out = before_last_line(r.out, uses);
+    // A terminal echoes the six exponents as it echoes the vectors.
+    if (answers[0] == "3") out = inserted(out, kExponents, "(" + echoed(answers[5]) + ")\n");
+    return {out, read_file(d.file("Zapis.txt"))};
   }
 
   // Types each line once the screen shows the next prompt (every prompt
@@ -277,12 +308,13 @@ TEST_F(AtTerminal, TypoAtEachKindOfPromptIsAskedAgain) {
       {&kUniform, 6, kStep, "1e400", too_large("1e400", kOne)},
       {&kPoint, 2, kElectricPoint, "0 0 abc", not_read("abc", kThree)},
       // A vector begun on one line and mistyped on the next.
-      {&kPoint, 4, kMagnetic, "0 0\nq", not_read("q", kThree)},
+      {&kPoint, 4, kMagnetic, "0 0\nq", continued(due(1, "z"), "q") + not_read("q", kThree)},
       {&kPower, 3, kMagneticPoint, "-1e999 0 0", too_large("-1e999", kThree)},
       {&kPower, 5, kExponents, "-2 -2 -2 -2 -2 x", not_read_six("x", "шестое")},
       // Six exponents on several lines: the hint names the one refused.
-      {&kPower, 5, kExponents, "-2 -2\n-2 q", not_read_six("q", "четвёртое")},
-      {&kPower, 5, kExponents, "-2\n-2\nz", not_read_six("z", "третье")},
+      {&kPower, 5, kExponents, "-2 -2\n-2 q", continued(due(4, "c d e f"), "-2 q") + not_read_six("q", "четвёртое")},
+      {&kPower, 5, kExponents, "-2\n-2\nz",
+       continued(due(5, "b c d e f"), "-2") + continued(due(4, "c d e f"), "z") + not_read_six("z", "третье")},
       // Commas, semicolons and the echo's own form between the numbers.
       {&kUniform, 1, kVelocity, "1,0,0", separators("1 0 0", "1,0,0")},
       {&kUniform, 1, kVelocity, "(1;0;0)", separators("1 0 0", "(1;0;0)")},
@@ -309,6 +341,191 @@ TEST_F(AtTerminal, TypoAtEachKindOfPromptIsAskedAgain) {
     EXPECT_EQ(typed(lines), 0);
     EXPECT_EQ(screen_, inserted(clean.out, c.prompt, c.hint + c.prompt) +
                            held(c.answers == &kUniform ? "3 строки" : "2 строки"));
+    EXPECT_EQ(zapis(), clean.zapis);
+  }
+}
+
+TEST_F(AtTerminal, LookAlikeCharactersAreReadAsMeantOrNamed) {
+  // Text copied from a PDF or a messenger: a character that only looks
+  // like a blank, a minus or an e is read as the plain one when the answer
+  // then reads, and the screen says so at once; one whose meaning is in
+  // doubt is named with its code point, and the answer asked again.  Each
+  // final run is the clean run of the answers meant.
+  auto read_as = [](const std::string& fixed, const std::string& list) {
+    return fill(text("prochitano_kak"), {{"fixed", fixed}, {"list", list}});
+  };
+  auto named = [](const std::string& list) { return fill(text("pokhozhie_znaki"), {{"list", list}}); };
+  const std::string nbsp = "\u00A0", minus = "\u2212", thin = "\u2009";
+  struct Case {
+    std::size_t at;      // the answer of kUniform typed otherwise
+    std::string prompt;  // its prompt
+    std::string typed;   // as copied
+    std::string shown;   // what the screen shows after it, before the echo or the prompt again
+    bool asked_again;
+  };
+  const Case cases[] = {
+      {1, kVelocity, "1" + nbsp + "0" + nbsp + "0", read_as("1 0 0", "неразрывный пробел (U+00A0)"), false},
+      {2, kMagnetic, "0" + thin + "0" + thin + "1", read_as("0 0 1", "особый пробел (U+2009)"), false},
+      {3, kElectric, minus + "0 0" + nbsp + "0", read_as("-0 0 0", "знак минус «−» (U+2212) и неразрывный пробел (U+00A0)"), false},
+      {4, kPosition, "0 \u20130 0", read_as("0 -0 0", "тире или дефис «–» (U+2013)"), false},
+      {6, kStep, "1\u0435" "0", read_as("1e0", "русская буква «е» (U+0435)"), false},
+      {6, kStep, "\uFF11", read_as("1", "широкий знак «１» (U+FF11)"), false},
+      // A one dot leader for the point, a Cyrillic о for a zero: named.
+      {5, kTime, "1\u2024" "0", not_read("1\u2024" "0", kOne) + named("знак «\u2024» (U+2024)"), true},
+      {5, kTime, "1\u043E", not_read("1\u043E", kOne) + named("русская буква «о» (U+043E)"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // -0 is what a minus before 0 means; the clean run has it so.
+    std::vector<std::string> meant = kUniform;
+    if (c.at == 3) meant[3] = "-0 0 0";
+    if (c.at == 4) meant[4] = "0 -0 0";
+    const Clean clean = piped(meant, kUniformUses);
+    std::vector<std::string> lines = with_lines(meant);
+    if (c.asked_again)
+      lines.insert(lines.begin() + static_cast<long>(c.at), c.typed + "\n");
+    else
+      lines[c.at] = c.typed + "\n";
+    EXPECT_EQ(typed(lines), 0);
+    EXPECT_EQ(screen_, inserted(clean.out, c.prompt, c.shown + (c.asked_again ? c.prompt : "")) +
+                           held("3 строки"));
+    EXPECT_EQ(zapis(), clean.zapis);
+  }
+}
+
+TEST_F(AtTerminal, AnIncompleteAnswerShowsWhatIsStillDue) {
+  // An answer spread over lines: after each line that leaves it
+  // incomplete, the screen says at once what is still due, so that nobody
+  // types the next answer into it; the six exponents are echoed as the
+  // vectors are.  The run is the clean run of the same values.
+  struct Case {
+    const std::vector<std::string>* answers;
+    std::size_t at;
+    std::vector<std::string> parts;  // the answer, line by line
+    std::vector<std::string> dues;   // what the screen shows after each but the last
+  };
+  const Case cases[] = {
+      {&kPoint, 1, {"0", "0 0"}, {due(2, "y z")}},
+      {&kPoint, 1, {"0", "0", "0"}, {due(2, "y z"), due(1, "z")}},
+      {&kUniform, 2, {"", "0 0 1"}, {due(3, "x y z")}},
+      {&kPower, 5, {"-2 -2 -2", "-2 -2 -2"}, {due(3, "d e f")}},
+      {&kUniform, 5, {"", "1"}, {due(1, "")}},
+      {&kUniform, 0, {"", "1"}, {text("nomer_polya")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parts[0] + "|" + c.parts[1]);
+    const std::string& uses = c.answers == &kUniform ? kUniformUses
+                              : c.answers == &kPoint ? kPointUses
+                                                     : kPowerUses;
+    const Clean clean = piped(*c.answers, uses);
+    Terminal t(dir_.path());
+    std::string shown_dues;
+    for (std::size_t i = 0; i < c.answers->size(); ++i) {
+      ASSERT_TRUE(t.expect(i == 0 ? kMenu : ": \n")) << t.screen();
+      if (i != c.at) {
+        t.type((*c.answers)[i] + "\n");
+        continue;
+      }
+      for (std::size_t k = 0; k < c.parts.size(); ++k) {
+        t.type(c.parts[k] + "\n");
+        if (k + 1 < c.parts.size()) {
+          ASSERT_TRUE(t.expect(c.dues[k])) << t.screen();
+          shown_dues += continued(c.dues[k], c.parts[k + 1]);
+        }
+      }
+    }
+    EXPECT_EQ(t.finish(), 0);
+    const std::string prompt = c.at == 0 ? kMenu : text(c.answers == &kPoint ? "polozhenie"
+                                                        : c.answers == &kPower ? "stepeni"
+                                                        : c.at == 2          ? "magn"
+                                                                             : "vremya");
+    EXPECT_EQ(t.shown(), inserted(clean.out, prompt, shown_dues) +
+                             held(c.answers == &kUniform ? "3 строки" : "2 строки"));
+    EXPECT_EQ(zapis(), clean.zapis);
+  }
+}
+
+TEST_F(AtTerminal, AnAnswerOverTwoLinesIsOneAnswerInTheHistory) {
+  if (!kLineEditing) GTEST_SKIP() << "built without libedit";
+  const Clean clean = piped(kPoint, kPointUses);
+  std::vector<std::string> lines = with_lines(kPoint);
+  Terminal first(dir_.path());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(first.expect(i == 0 ? kMenu : ": \n")) << first.screen();
+    if (i == 1) {
+      first.type("0\n");
+      ASSERT_TRUE(first.expect(due(2, "y z")));
+      first.type("0 0\n");
+      continue;
+    }
+    first.type(lines[i]);
+  }
+  EXPECT_EQ(first.finish(), 0);
+  const std::string history = read_file(dir_.file("state/pole/history"));
+  const std::string key = kPosition.substr(0, kPosition.size() - 1);
+  EXPECT_NE(history.find(key + "\t0 0 0\n"), std::string::npos) << history;
+  EXPECT_EQ(history.find(key + "\t0\n"), std::string::npos) << history;
+  // Up at the position prompt brings back the whole answer.
+  Terminal second(dir_.path());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(second.expect(i == 0 ? kMenu : ": \n")) << second.screen();
+    second.type(i == 1 ? std::string("\x1b[A\n") : lines[i]);
+  }
+  EXPECT_EQ(second.finish(), 0);
+  EXPECT_EQ(zapis(), clean.zapis);
+  EXPECT_NE(second.screen().find("0 0 0\r\n(0;0;0)"), std::string::npos) << second.screen();
+}
+
+TEST_F(AtTerminal, TabSeparatesAndEscNeverMakesACount) {
+  // Tab between the numbers, as in a piped answer; Esc, pressed to clear
+  // the line as at a Windows console, and then the answer meant.  The line
+  // read is the line the screen shows: with libedit Tab shows a blank and
+  // Esc clears what stood before it; without, the terminal shows the Esc,
+  // and the answer with it is refused and asked again.
+  const Clean clean = piped(kUniform, kUniformUses);
+  {
+    std::vector<std::string> lines = with_lines(kUniform);
+    lines[1] = "1\t0\t0\n";
+    EXPECT_EQ(typed(lines), 0);
+    EXPECT_EQ(zapis(), clean.zapis);
+    EXPECT_NE(screen_.find("(1;0;0)\n" + kMagnetic), std::string::npos) << screen_;
+  }
+  {
+    std::vector<std::string> lines = with_lines(kUniform);
+    lines[1] = "5\x1b" "1 0 0\n";
+    if (!kLineEditing) lines.insert(lines.begin() + 2, "1 0 0\n");
+    EXPECT_EQ(typed(lines), 0);
+    EXPECT_EQ(zapis(), clean.zapis);
+    if (kLineEditing)
+      EXPECT_EQ(screen_.find("(5;"), std::string::npos) << screen_;
+    else
+      EXPECT_NE(screen_.find(not_read("5^[1", kThree) + kVelocity), std::string::npos) << screen_;
+  }
+}
+
+TEST_F(AtTerminal, AYesThatCouldMeanNoIsAskedAgain) {
+  // At the question before a huge run, "y" is the key of «н» in the
+  // Russian layout: it is asked again, and only "н" (or "нет", "n", "no")
+  // says no, here, and the run is the one of the time and step then given.
+  const Clean clean = piped(kUniform, kUniformUses);
+  for (const char* slip : {"y", "Y"}) {
+    SCOPED_TRACE(slip);
+    Terminal t(dir_.path());
+    std::vector<std::string> lines = kUniform;
+    lines[5] = "1e7";
+    for (const std::string& l : lines) {
+      ASSERT_TRUE(t.expect(": \n")) << t.screen();
+      t.type(l + "\n");
+    }
+    ASSERT_TRUE(t.expect(kContinue)) << t.screen();
+    t.type(std::string(slip) + "\n");
+    ASSERT_TRUE(t.expect(fill(text("y_neodnoznachno"), {{"typed", slip}}) + kContinue)) << t.screen();
+    t.type("н\n");
+    ASSERT_TRUE(t.expect(kTime)) << t.screen();
+    t.type("1\n");
+    ASSERT_TRUE(t.expect(kStep)) << t.screen();
+    t.type("1\n");
+    EXPECT_EQ(t.finish(), 0);
     EXPECT_EQ(zapis(), clean.zapis);
   }
 }
@@ -501,11 +718,12 @@ TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
                          kKept);
   EXPECT_EQ(zapis(), earlier);
   // Half a vector, then Ctrl-D twice: the first hands over the half line,
-  // the second ends the input; the message starts on a line of its own.
-  // (With line editing Ctrl-D ends the input on an empty line only.)
+  // and what is still due follows on a row of its own; the second ends the
+  // input, and the message starts on a line of its own.  (With line
+  // editing Ctrl-D ends the input on an empty line only.)
   if (!kLineEditing) {
     EXPECT_EQ(typed({"2\n", "1 2\x04\x04"}), 1);
-    EXPECT_EQ(screen_, kMenu + kPosition + "\n" + input_ended(text("chto_polozhenie")) + kKept);
+    EXPECT_EQ(screen_, kMenu + kPosition + "\n" + due(1, "z") + "\n" + input_ended(text("chto_polozhenie")) + kKept);
     EXPECT_EQ(zapis(), earlier);
   }
   // Without an earlier result there is nothing to keep and nothing to say.
@@ -728,7 +946,7 @@ TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
     t.type(l + "\n");
   }
   ASSERT_TRUE(t.expect(kContinue));
-  t.type("y\n");
+  t.type("да\n");
   ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
   t.type("\x03", false);
   EXPECT_EQ(t.finish(120), -1);
