@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "answers.h"
+#include "lookalikes.h"
 
 namespace {
 
@@ -383,6 +384,49 @@ TEST(TypedAnswers, SameNumbersAsPiped) {
       EXPECT_EQ(a[i], b[i]);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LookAlikes, PlainCharactersWhereTheMeaningIsNotInDoubt) {
+  struct Case {
+    const char* typed;
+    const char* plain;
+    std::vector<std::uint32_t> found;
+  };
+  const Case cases[] = {
+      {"1 0 0", "1 0 0", {}},
+      {"1\u00A00\u00A00", "1 0 0", {0xA0}},
+      {"\u22125 \u20133", "-5 -3", {0x2212, 0x2013}},
+      {"1\u0435-3 2\u0415+1", "1e-3 2E+1", {0x435, 0x415}},
+      // A Cyrillic е in a word without a digit is a letter of a word.
+      {"\u0435\u0449\u0451 1", "\u0435\u0449\u0451 1", {}},
+      {"1\u200B5", "15", {0x200B}},
+      {"\uFF11\uFF0E\uFF15", "1.5", {0xFF11, 0xFF0E, 0xFF15}},
+      // Not mapped: a one dot leader, a Cyrillic о, a byte-order mark.
+      {"1\u2024" "5 1\u043E \uFEFF1", "1\u2024" "5 1\u043E \uFEFF1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const plain_text p = plain_answer(c.typed);
+    EXPECT_EQ(p.text, c.plain);
+    EXPECT_EQ(p.found, c.found);
+  }
+}
+
+TEST(LookAlikes, StrangeCharactersAreNamedWithTheirCodePoints) {
+  EXPECT_EQ(strange("1\u2024" "5"), (std::vector<std::uint32_t>{0x2024}));
+  EXPECT_EQ(strange("1\u043E"), (std::vector<std::uint32_t>{0x43E}));
+  EXPECT_EQ(strange("\u043D\u043E\u043B\u044C"), std::vector<std::uint32_t>{});  // "ноль": a word
+  EXPECT_EQ(strange("x\u00A0y"), (std::vector<std::uint32_t>{0xA0}));
+  EXPECT_EQ(describe({0xA0}), "неразрывный пробел (U+00A0)");
+  EXPECT_EQ(describe({0x2212, 0xA0}), "знак минус «−» (U+2212) и неразрывный пробел (U+00A0)");
+  EXPECT_EQ(describe({0x2009, 0x2013, 0x435}),
+            "особый пробел (U+2009), тире или дефис «–» (U+2013) и русская буква «е» (U+0435)");
+  EXPECT_EQ(describe({0x200B, 0xFF11, 0x2024}),
+            "невидимый знак (U+200B), широкий знак «１» (U+FF11) и знак «․» (U+2024)");
 }
 
 }  // namespace
