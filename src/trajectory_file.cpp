@@ -1,8 +1,11 @@
 #include "trajectory_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,17 +26,42 @@
 namespace {
 
 #ifdef _WIN32
-// The locked range: one byte at 2^62, far beyond any trajectory, so that
-// the lock stands in the way of no read and no append, only of another
-// lock on the same byte.
-constexpr DWORD kLockHigh = 0x40000000;
-
-bool lock(int fd, bool take) {
+// The file's own name, as the system resolves it (links followed), in
+// small letters (the file system ignores case): the one spelling that
+// every path to the file shares.  The name as given, made absolute, when
+// the system cannot tell.
+std::wstring final_name(int fd, const char* name) {
+  wchar_t buf[4096];
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  OVERLAPPED at = {};
-  at.OffsetHigh = kLockHigh;
-  if (!take) return UnlockFileEx(h, 0, 1, 0, &at) != 0;
-  return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+  DWORD n = GetFinalPathNameByHandleW(h, buf, 4096, FILE_NAME_NORMALIZED);
+  std::wstring path;
+  if (n > 0 && n < 4096) {
+    path.assign(buf, n);
+  } else {
+    wchar_t wide[4096];
+    if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 4096) > 0 && _wfullpath(buf, wide, 4096) != nullptr)
+      path = buf;
+    else
+      path.assign(name, name + std::strlen(name));
+  }
+  if (!path.empty()) CharLowerBuffW(&path[0], static_cast<DWORD>(path.size()));
+  return path;
+}
+
+// The names of the claim's two kernel objects: a mutex that one program
+// owns while it holds the file, and a small shared memory with its
+// process number; both go when their last handle is closed, with the
+// program, so that a claim never outlives it.  By a hash of the file's
+// name, which may be longer than an object's name may be.
+std::wstring object_name(const std::wstring& file, const wchar_t* what) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (wchar_t c : file) {
+    h ^= static_cast<std::uint16_t>(c);
+    h *= 1099511628211ull;
+  }
+  wchar_t name[64];
+  std::swprintf(name, 64, L"Local\\pole-zapis-%016llx-%ls", static_cast<unsigned long long>(h), what);
+  return name;
 }
 #else
 // The process that holds a flock() on the file of fd, from /proc/locks
@@ -66,72 +94,91 @@ long lock_holder(int fd) {
 }
 #endif
 
+#ifndef _WIN32
 // The same file on a descriptor above the three standard ones: with
 // standard output closed (pole >&-) the open would otherwise take its
 // place, and the dialogue's output would go into the trajectory file.
 int above_standard(int fd) {
-#ifdef _WIN32
-  int low[3], n = 0;
-  while (fd >= 0 && fd <= 2 && n < 3) {
-    low[n++] = fd;
-    fd = _dup(fd);
-  }
-  for (int i = 0; i < n; ++i) _close(low[i]);
-  return fd;
-#else
   if (fd < 0 || fd > 2) return fd;
   const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   ::close(fd);
   return high;
-#endif
 }
+#endif
 
 }  // namespace
 
 trajectory_file::~trajectory_file() {
-  if (fd_ < 0) return;
 #ifdef _WIN32
-  lock(fd_, false);
-  _close(fd_);
+  if (pid_ != nullptr) UnmapViewOfFile(pid_);
+  if (shared_ != nullptr) CloseHandle(shared_);
+  if (mutex_ != nullptr) {
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
 #else
-  ::close(fd_);  // the lock goes with the last descriptor of its open file
+  if (fd_ >= 0) ::close(fd_);  // the lock goes with the last descriptor of its open file
 #endif
 }
 
 trajectory_file::status trajectory_file::claim(const char* name) {
   errno = 0;
 #ifdef _WIN32
-  int fd = _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  // Opened to create the file when it is missing, and to learn its name;
+  // held through kernel objects of that name, not through a lock on the
+  // file, so that no reader is kept out and the appends' handles are as
+  // they always were.
+  int fd = _open(name, _O_RDONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    error_ = errno != 0 ? errno : EIO;
+    return status::failed;
+  }
+  const std::wstring file = final_name(fd, name);
+  _close(fd);
+  name_ = name;
+  mutex_ = CreateMutexW(nullptr, TRUE, object_name(file, L"mutex").c_str());
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  if (mutex_ == nullptr || existed) {
+    if (mutex_ != nullptr) CloseHandle(mutex_);
+    mutex_ = nullptr;
+    // The holder's process number, where it left it.
+    HANDLE shared = OpenFileMappingW(FILE_MAP_READ, FALSE, object_name(file, L"pid").c_str());
+    if (shared != nullptr) {
+      if (const void* view = MapViewOfFile(shared, FILE_MAP_READ, 0, 0, sizeof(DWORD))) {
+        holder_ = static_cast<long>(*static_cast<const volatile DWORD*>(view));
+        UnmapViewOfFile(view);
+      }
+      CloseHandle(shared);
+    }
+    return status::busy;
+  }
+  shared_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
+                               object_name(file, L"pid").c_str());
+  if (shared_ != nullptr) {
+    pid_ = MapViewOfFile(shared_, FILE_MAP_WRITE, 0, 0, sizeof(DWORD));
+    if (pid_ != nullptr) *static_cast<volatile DWORD*>(pid_) = GetCurrentProcessId();
+  }
+  return status::held;
 #else
   int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-#endif
   fd = above_standard(fd);
   if (fd < 0) {
     error_ = errno != 0 ? errno : EIO;
     return status::failed;
   }
-#ifdef _WIN32
-  const bool ours = lock(fd, true);
-#else
   int r;
   do r = ::flock(fd, LOCK_EX | LOCK_NB);
   while (r != 0 && errno == EINTR);
   // A file system without locks (ENOLCK, EINVAL) cannot be told from a
   // free file: the run goes on unguarded, as it would have before.
-  const bool ours = r == 0 || (errno != EWOULDBLOCK && errno != EAGAIN);
-#endif
-  if (!ours) {
-#ifdef _WIN32
-    holder_ = 0;
-    _close(fd);
-#else
+  if (r != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
     holder_ = lock_holder(fd);
     ::close(fd);
-#endif
     return status::busy;
   }
   fd_ = fd;
   return status::held;
+#endif
 }
 
 int trajectory_file::empty() {
@@ -141,8 +188,10 @@ int trajectory_file::empty() {
   // regular file is emptied.
 #ifdef _WIN32
   struct _stat64 st;
-  if (_fstat64(fd_, &st) == 0 && (st.st_mode & _S_IFREG) == 0) return 0;
-  if (_chsize_s(fd_, 0) != 0) return errno != 0 ? errno : EIO;
+  if (_stat64(name_, &st) == 0 && (st.st_mode & _S_IFREG) == 0) return 0;
+  const int w = _open(name_, _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+  if (w < 0) return errno != 0 ? errno : EIO;
+  _close(w);
 #else
   struct stat st;
   if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) return 0;

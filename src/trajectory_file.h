@@ -7,10 +7,11 @@
 // report success.  So the program holds the file for itself for the whole
 // of its dialogue and run: an advisory lock on POSIX systems (flock(), on
 // an open file description of its own, which the appends' open and close
-// leave alone), a lock on a byte range far beyond any end of the file on
-// Windows.  A second program that finds the file held is refused before it
-// asks anything; readers (a viewer, tail -f, a spreadsheet) take no lock
-// and are never blocked.
+// leave alone); on Windows a named mutex of the file's own name (links
+// followed, case ignored), owned while the program runs, beside a shared
+// word with its process number.  A second program that finds the file
+// held is refused before it asks anything; readers (a viewer, tail -f, a
+// spreadsheet) take no lock and are never blocked.
 //
 //   trajectory_file f;
 //   switch (f.claim("Zapis.txt")) {
@@ -34,21 +35,30 @@ class trajectory_file {
   trajectory_file(const trajectory_file&) = delete;
   trajectory_file& operator=(const trajectory_file&) = delete;
 
-  // Opens name for writing, creating it when it is missing (empty), without
-  // changing what it holds, and takes the lock.
+  // Opens name, creating it when it is missing (empty), without changing
+  // what it holds, and takes the lock.  name must stay in place while this
+  // object holds it.
   status claim(const char* name);
 
   // Cuts the held file to nothing; 0 or the error number.
   int empty();
 
   // After status::busy: the process number of the program that holds the
-  // file where the system tells it (Linux: /proc/locks), else 0.
+  // file where the system tells it (Linux: /proc/locks; Windows: the
+  // holder's shared word), else 0.
   long holder() const { return holder_; }
   // After status::failed: the error number.
   int error() const { return error_; }
 
  private:
+#ifdef _WIN32
+  const char* name_ = nullptr;
+  void* mutex_ = nullptr;   // HANDLE
+  void* shared_ = nullptr;  // HANDLE of the process number's memory
+  void* pid_ = nullptr;     // its view
+#else
   int fd_ = -1;
+#endif
   long holder_ = 0;
   int error_ = 0;
 };
