@@ -269,11 +269,7 @@ answers::outcome answers::piped(T& v) {
 
 answers::outcome answers::numbers(double* v, int count, const char* const* names) {
   if (utf16()) return outcome::refused;
-  if (!typed_) {
-    for (int i = 0; i < count; ++i)
-      if (const outcome o = piped(v[i]); o != outcome::ok) return o;
-    return outcome::ok;
-  }
+  if (!typed_) return piped_numbers(v, count);
   ended_mid_line_ = false;
   corrected_.clear();
   int got = 0;
@@ -323,6 +319,48 @@ answers::outcome answers::numbers(double* v, int count, const char* const* names
     }
     due = still_due(count - got, names != nullptr ? names + got : nullptr);
   }
+}
+
+// Piped: plain extraction, number after number.  Within a vector or the
+// six exponents, a comma, semicolon or bracket where the next number is
+// due (or a decimal comma that makes no number) means separators: the
+// answer up to the end of its line is refused with them, its proposal the
+// answer with blanks where that reads as exactly the numbers asked for.
+answers::outcome answers::piped_numbers(double* v, int count) {
+  using traits = std::char_traits<char>;
+  from_ >> std::ws;
+  bytes_.mark_answer();
+  for (int i = 0; i < count; ++i) {
+    const outcome o = piped(v[i]);
+    if (o == outcome::ok || count == 1) {
+      if (o != outcome::ok) return o;
+      continue;
+    }
+    const auto next = bytes_.sgetc();
+    const bool at_separator = o == outcome::ended && !traits::eq_int_type(next, traits::eof()) &&
+                              separator(traits::to_char_type(next));
+    if (o != outcome::refused && !at_separator) return o;
+    // The answer as written, to the end of its line.
+    for (auto c = bytes_.sgetc(); !traits::eq_int_type(c, traits::eof()) && traits::to_char_type(c) != '\n';
+         c = bytes_.sgetc())
+      bytes_.sbumpc();
+    std::string text;
+    for (char c : bytes_.since_answer())
+      if (c != '\r') text += c == '\n' ? ' ' : c;
+    while (!text.empty() && blank(text.back())) text.pop_back();
+    std::string fixed;
+    const reason p = proposal(text, count, fixed);
+    // Blanks that make exactly the numbers asked for come first, as at a
+    // terminal; then a decimal comma whose number with a point reads, as it
+    // was quoted ("1,5" for "1.5").
+    double number = 0;
+    if (p != reason::separators && o == outcome::refused && read_word(corrected_, number) == reason::none)
+      return o;
+    const outcome r = refuse(p == reason::not_a_number ? reason::separators : p, text);
+    corrected_ = fixed;
+    return r;
+  }
+  return outcome::ok;
 }
 
 answers::outcome answers::whole(int& n) {

@@ -9,7 +9,11 @@
 // one) followed directly by a comma and a digit ("0,5"), a decimal comma
 // that would otherwise be read as the number's integer part, and the run
 // made with it (a step of 0.5 taken as 0) reported as a success;
-// corrected() is then the text with that comma a point.
+// corrected() is then the text with that comma a point.  Within a vector
+// or the six exponents, commas, semicolons or brackets between the numbers
+// ("1,0,0", "1, 0, 0", "(1;0;0)") are refused as separators, the answer up
+// to the end of its line quoted, with corrected() the answer with blanks
+// when that reads as exactly the numbers asked for, else empty.
 //
 // In both kinds of input, a UTF-8 byte-order mark before the first answer
 // is skipped, and input that starts with a UTF-16 one is refused at the
@@ -49,7 +53,8 @@
 //   double v[3];                    //        "1 2\n3\n"   -> ok, {1, 2, 3}
 //   in.numbers(v, 3);               //        "1 2 3 4\n"  -> refused, extra, "4"
 //                                   // piped: "0,1\n"      -> refused, decimal_comma, "0.1"
-//                                   //        "1, 2"       -> ok, 1 (", 2" left)
+//                                   //        "1,0,0\n"   -> refused, separators, "1 0 0"
+//                                   //        "1, 2" (one number) -> ok, 1 (", 2" left)
 #ifndef POLE_ANSWERS_H
 #define POLE_ANSWERS_H
 
@@ -126,6 +131,7 @@ class answers {
  private:
   template <typename T>
   outcome piped(T& v);
+  outcome piped_numbers(double* v, int count);
   bool utf16();
   bool next_line(std::string& s, const std::string& shown = std::string());
   void remember(const std::string& answer);

@@ -182,8 +182,11 @@ class dialog {
     const tekst::place typed = tekst::typed("typed", in_.typed_text());
     const tekst::place fixed = tekst::raw("fixed", in_.corrected());
     if (!in_.typed()) {
-      // Piped, only a decimal comma is refused.
-      tekst::line(err_, tekst::zapyataya_v_otvetah, {fixed, typed});
+      // Piped, a decimal comma and separators other than blanks are.
+      const char* message = why == answers::reason::decimal_comma ? tekst::zapyataya_v_otvetah
+                            : in_.corrected().empty()            ? tekst::razdeliteli_v_otvetah_bez
+                                                                 : tekst::razdeliteli_v_otvetah;
+      tekst::line(err_, message, {fixed, typed});
       return;
     }
     const bool proposal = why == answers::reason::decimal_comma || why == answers::reason::separators;

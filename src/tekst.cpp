@@ -48,6 +48,11 @@ const char* const fail_zanyat_bez_nomera =
     "дождитесь его конца или запустите программу в другой папке. Расчёт не выполнен.";
 const char* const zapyataya_v_otvetah =
     "pole: десятичный разделитель — точка: «{fixed}» вместо «{typed}». Расчёт не выполнен.";
+const char* const razdeliteli_v_otvetah =
+    "pole: числа разделяются пробелами: «{fixed}» вместо «{typed}». Расчёт не выполнен.";
+const char* const razdeliteli_v_otvetah_bez =
+    "pole: числа разделяются пробелами, а не запятыми, точками с запятой или скобками: «{typed}». "
+    "Расчёт не выполнен.";
 const char* const kodirovka_utf16 =
     "pole: ответы записаны в кодировке UTF-16; сохраните их в кодировке ANSI или UTF-8, "
     "расчёт не выполнен.";

@@ -59,8 +59,12 @@ extern const char* const oshibka_vyvoda;
 // ({pid}) where it is known, and without.
 extern const char* const fail_zanyat;
 extern const char* const fail_zanyat_bez_nomera;
-// A decimal comma in piped answers: {fixed} is the number with a point.
+// A decimal comma in piped answers: {fixed} is the number with a point;
+// commas, semicolons or brackets between the numbers of a vector, with
+// the answer in blanks ({fixed}) where it reads so, and without.
 extern const char* const zapyataya_v_otvetah;
+extern const char* const razdeliteli_v_otvetah;
+extern const char* const razdeliteli_v_otvetah_bez;
 // Answers in UTF-16 (a file saved so by a Windows tool): nothing is read.
 extern const char* const kodirovka_utf16;
 

@@ -23,6 +23,7 @@ vvod::int_type vvod::uflow() {
     if (traits::eq_int_type(c, traits::eof())) return c;
   }
   if (recording_) taken_ += traits::to_char_type(c);
+  if (answer_recording_) answer_ += traits::to_char_type(c);
   return c;
 }
 
@@ -31,6 +32,7 @@ vvod::int_type vvod::pbackfail(int_type c) {
   if (traits::eq_int_type(c, traits::eof())) return traits::eof();
   back_ += traits::to_char_type(c);
   if (recording_ && !taken_.empty()) taken_.pop_back();
+  if (answer_recording_ && !answer_.empty()) answer_.pop_back();
   return c;
 }
 

@@ -7,8 +7,9 @@
 //     was, byte for byte;
 //   - takes back any number of bytes (put_back()), so that a reader may
 //     look past the end of a number and leave the stream as it found it;
-//   - records the bytes taken since mark(), so that a refused answer can
-//     be quoted as it was written.
+//   - records the bytes taken since mark(), so that a refused number can
+//     be quoted as it was written, and since mark_answer(), so that an
+//     answer of several numbers can.
 // Bytes pass through one at a time, straight from the source's sgetc()
 // and sbumpc(): nothing is read ahead of what the reader asks for, so a
 // pipe that is still being written is read as it arrives.
@@ -42,7 +43,12 @@ class vvod : public std::streambuf {
   bool started() const { return started_; }
 
   // c is the next byte read; bytes put back are read last put back first.
-  void put_back(char c) { back_ += c; }
+  // A byte put back right after it was taken is no longer recorded.
+  void put_back(char c) {
+    back_ += c;
+    if (recording_ && !taken_.empty() && taken_.back() == c) taken_.pop_back();
+    if (!answer_.empty() && answer_.back() == c) answer_.pop_back();
+  }
 
   // Starts recording the bytes taken; since_mark() is what was taken since.
   void mark() {
@@ -50,6 +56,12 @@ class vvod : public std::streambuf {
     taken_.clear();
   }
   const std::string& since_mark() const { return taken_; }
+  // The same for a whole answer, independent of mark().
+  void mark_answer() {
+    answer_recording_ = true;
+    answer_.clear();
+  }
+  const std::string& since_answer() const { return answer_; }
 
  protected:
   int_type underflow() override;
@@ -60,7 +72,9 @@ class vvod : public std::streambuf {
   std::streambuf* source_;
   std::string back_;   // bytes put back, the next one last
   std::string taken_;  // bytes taken since mark()
+  std::string answer_;  // bytes taken since mark_answer()
   bool recording_ = false;
+  bool answer_recording_ = false;
   bool started_ = false;
   encoding start_ = encoding::plain;
 };

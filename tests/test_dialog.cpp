@@ -122,9 +122,51 @@ TEST_F(Dialogue, UnreadableInputStopsTheUniformDialogue) {
     RunResult r = run(c.input);
     EXPECT_EQ(r.status, 1) << c.input;
     EXPECT_EQ(r.out, kMenu + c.out) << c.input;
-    EXPECT_EQ(r.err, read_failure(c.what)) << c.input;
+    // A comma between the numbers of a vector is named as the separator
+    // it is; everything else is a read that failed.
+    const bool comma = std::string(c.input).find(", ") != std::string::npos;
+    EXPECT_EQ(r.err, comma ? fill(text("razdeliteli_v_otvetah_bez"), {{"typed", "0, 5 0 0"}})
+                           : read_failure(c.what))
+        << c.input;
     EXPECT_EQ(zapis(), "") << c.input;
   }
+}
+
+TEST_F(Dialogue, SeparatorsInAVectorStopWithTheAdviceThatReads) {
+  // An answers file with commas, semicolons or brackets between the numbers
+  // of a vector: the run stops with status 1, and the message proposes the
+  // answer with blanks only where it reads as exactly three numbers, so
+  // that following the advice gives the run meant.
+  struct Case {
+    const char* velocity;  // the first answer after the menu
+    std::string err;
+  };
+  auto blanks = [](const std::string& fixed, const std::string& typed) {
+    return fill(text("razdeliteli_v_otvetah"), {{"fixed", fixed}, {"typed", typed}});
+  };
+  const Case cases[] = {
+      {"1,0,0", blanks("1 0 0", "1,0,0")},
+      {"1, 0, 0", blanks("1 0 0", "1, 0, 0")},
+      {"(1;0;0)", blanks("1 0 0", "(1;0;0)")},
+      {"1 0,0", blanks("1 0 0", "1 0,0")},
+      {"1\n0, 0", blanks("1 0 0", "1 0, 0")},
+      {"1,5,0,0", fill(text("razdeliteli_v_otvetah_bez"), {{"typed", "1,5,0,0"}})},
+      {"1, 0 x", fill(text("razdeliteli_v_otvetah_bez"), {{"typed", "1, 0 x"}})},
+      // A decimal comma whose number reads is quoted as it was.
+      {"1,5 0 0", decimal_comma_message("1.5", "1,5")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.velocity);
+    RunResult r = run(std::string("1\n") + c.velocity + "\n0 0 1\n0 0 0\n0 0 0\n1\n1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kMenu + kVelocity);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(zapis(), "");
+  }
+  // The advice followed: the run meant.
+  RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(zapis(), kUniformZapis);
 }
 
 TEST_F(Dialogue, AnswerFilesFromWindowsTools) {
