@@ -78,6 +78,25 @@ std::string full_path(const char* name) {
 #endif
 }
 
+std::string viewer_page() {
+#ifdef _WIN32
+  wchar_t exe[4096];
+  const DWORD n = GetModuleFileNameW(nullptr, exe, 4096);
+  if (n == 0 || n >= 4096) return "";
+  std::wstring page(exe, n);
+  const std::size_t slash = page.find_last_of(L"\\/");
+  page = (slash == std::wstring::npos ? std::wstring() : page.substr(0, slash + 1)) + L"pole-viewer.html";
+  if (GetFileAttributesW(page.c_str()) == INVALID_FILE_ATTRIBUTES) return "";
+  const int len = WideCharToMultiByte(CP_UTF8, 0, page.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (len <= 1) return "";
+  std::string utf8(static_cast<std::size_t>(len - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, page.c_str(), -1, &utf8[0], len, nullptr, nullptr);
+  return utf8;
+#else
+  return "";
+#endif
+}
+
 bool installed(const char* tool) {
 #ifdef _WIN32
   (void)tool;

@@ -14,6 +14,9 @@
 //   installed("plot-trajectory") -> true when some folder of PATH holds an
 //                                    executable of that name (always false
 //                                    on Windows, where the tools do not run)
+//   viewer_page()                -> "C:\pole\pole-viewer.html" on Windows when
+//                                    the page stands beside pole.exe (as in
+//                                    the release archive); "" otherwise
 #ifndef POLE_HOST_H
 #define POLE_HOST_H
 
@@ -37,6 +40,8 @@ double seconds_per_line(std::size_t line_bytes);
 std::string full_path(const char* name);
 
 bool installed(const char* tool);
+
+std::string viewer_page();
 
 }  // namespace host
 

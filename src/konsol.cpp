@@ -9,6 +9,8 @@
 #include <io.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 #else
 #include <poll.h>
 #include <termios.h>
@@ -182,6 +184,26 @@ bool konsol_own_window() {
 }
 
 bool konsol_is_terminal(int fd) { return console_handle(fd) != nullptr; }
+
+std::vector<std::string> konsol_arguments(int argc, char** argv) {
+  int n = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  std::vector<std::string> args;
+  if (wide == nullptr || n != argc) {
+    // The C runtime's own reading, in the ANSI code page.
+    if (wide != nullptr) LocalFree(wide);
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+  }
+  for (int i = 1; i < n; ++i) {
+    const int len = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string a(static_cast<std::size_t>(len > 0 ? len - 1 : 0), '\0');
+    if (len > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &a[0], len, nullptr, nullptr);
+    args.push_back(a);
+  }
+  LocalFree(wide);
+  return args;
+}
 bool konsol_drop_typed_ahead(int) { return false; }
 
 void konsol_wait_enter() {
@@ -207,6 +229,10 @@ void konsol_erase_line() {
 #else
 std::streambuf* konsol_input(std::istream& in) { return in.rdbuf(); }
 bool konsol_is_terminal(int fd) { return isatty(fd) == 1; }
+
+std::vector<std::string> konsol_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
 
 bool konsol_drop_typed_ahead(int fd) {
   // In canonical mode the terminal reports input only once a whole line is

@@ -25,6 +25,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 // Writes the UTF-8 text to out as described above.
 void konsol_write(std::ostream& out, const char* utf8);
@@ -67,6 +68,11 @@ void konsol_wait_enter();
 // line and puts the cursor at its start.  Nothing elsewhere.  Safe to call
 // from the console control handler's thread.
 void konsol_erase_line();
+
+// The command line's arguments after the program's name, in UTF-8 on
+// Windows (from the wide command line, so that a path in Cyrillic dropped
+// on pole.exe arrives whole in every code page), as given elsewhere.
+std::vector<std::string> konsol_arguments(int argc, char** argv);
 
 // The Windows-1251 form of a UTF-8 text: ASCII as it is, the Cyrillic
 // letters and the other characters of the code page as their byte, any

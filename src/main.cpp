@@ -19,9 +19,11 @@
 // signal says how far the run got, and the end of the run says how many
 // lines the trajectory file holds, where it is and how to look at it.
 //
-// Command line: --help (-h) and --version print and leave; any other
-// argument is refused with status 2.  Both happen before the trajectory
-// file is touched.
+// Command line: --help (-h) and --version print and leave; one argument
+// that is no option names a file of answers, read as piped answers are
+// (the way Explorer starts a program with a file dropped on it); any other
+// argument is refused with status 2, before the trajectory file is
+// touched.
 
 #include "main.h"
 
@@ -34,14 +36,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "answers.h"
 #include "append.h"
-#include "stop_signals.h"
 #include "extended/x87.h"
 #include "format.h"
 #include "host.h"
@@ -51,6 +55,7 @@
 #include "pole.h"
 #include "status_line.h"
 #include "stdout_check.h"
+#include "stop_signals.h"
 #include "tekst.h"
 #include "trajectory_file.h"
 
@@ -94,7 +99,7 @@ double read_back(const std::string& proposal) {
 }
 
 // The system's reason for a failed file call, as the messages quote it.
-const char* reason_of(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
+const char* reason_of(int err) { return tekst::prichina(err != 0 ? err : EIO); }
 
 class dialog {
  public:
@@ -237,7 +242,7 @@ class dialog {
     }
     // Ctrl-D after part of an answer leaves the cursor after it.
     if (in_.ended_mid_line()) err_ << '\n';
-    tekst::line(err_, tekst::konec_vvoda, {tekst::part("what", what)});
+    tekst::line(err_, tekst::konec_vvoda, {tekst::part("what", what), tekst::part("key", tekst::klavisha_konca)});
     kept();
   }
 
@@ -303,7 +308,7 @@ bool dialog::claim() {
       break;
   }
   tekst::line(err_, tekst::oshibka_sozdaniya,
-              {tekst::raw("file", kZapis), tekst::raw("reason", reason_of(file_.error()))});
+              {tekst::raw("file", kZapis), tekst::part("reason", reason_of(file_.error()))});
   return false;
 }
 
@@ -312,7 +317,7 @@ bool dialog::empty_file() {
   const int err = file_.empty();
   if (err == 0) return true;
   out_.flush();
-  tekst::line(err_, tekst::oshibka_sozdaniya, {tekst::raw("file", kZapis), tekst::raw("reason", reason_of(err))});
+  tekst::line(err_, tekst::oshibka_sozdaniya, {tekst::raw("file", kZapis), tekst::part("reason", reason_of(err))});
   return false;
 }
 
@@ -497,14 +502,17 @@ int dialog::finish(pole& p) {
       tekst::line(err_, tekst::lines_message(lines),
                   {tekst::path("file", host::full_path(kZapis)), tekst::raw("count", count)});
       const bool plot = host::installed("plot-trajectory"), view = host::installed("view-trajectory");
+      const std::string page = host::viewer_page();
       if (plot || view)
         tekst::line(err_, plot && view ? tekst::smotret_oba : plot ? tekst::smotret_plot : tekst::smotret_view,
                     {tekst::raw("file", kZapis)});
+      else if (!page.empty())
+        tekst::line(err_, tekst::smotret_stranitsa, {tekst::path("page", page), tekst::raw("file", kZapis)});
     }
     return 0;
   }
   out_.flush();
-  tekst::line(err_, tekst::oshibka_zapisi, {tekst::raw("file", kZapis), tekst::raw("reason", reason_of(p.oshibka))});
+  tekst::line(err_, tekst::oshibka_zapisi, {tekst::raw("file", kZapis), tekst::part("reason", reason_of(p.oshibka))});
   return 1;
 }
 
@@ -572,28 +580,38 @@ int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typ
   return dlg.run();
 }
 
-int pole_command_line(int argc, char** argv) {
-  const std::string arg = argv[1];
-  if (argc == 2 && (arg == "--help" || arg == "-h")) {
-    tekst::line(std::cout, tekst::spravka);
-    return 0;
-  }
-  if (argc == 2 && arg == "--version") {
-    tekst::line(std::cout, tekst::versiya, {tekst::raw("version", POLE_VERSION)});
-    return 0;
-  }
-  const bool known = arg == "--help" || arg == "-h" || arg == "--version";
-  tekst::line(std::cerr, tekst::neizvestnyi, {tekst::raw("arg", argv[known ? 2 : 1])});
-  return 2;
+namespace {
+
+// An argument that is no option names a file of answers.
+bool names_answers(const std::vector<std::string>& args) {
+  return args.size() == 1 && !args[0].empty() && args[0][0] != '-';
 }
 
-int pole_main(int argc, char** argv) {
-  // A Windows process may start with the x87 set to 53 bits.
-  x87_mend();
-  // Standard output is tested once, at the end, on every path: a full
-  // disk or a closed descriptor must not pass for success.
-  stdout_check check;
-  if (argc > 1) return check.close(pole_command_line(argc, argv));
+// The dialogue with the answers read from the file path, as piped answers
+// are; a file that cannot be opened, or that is the trajectory file itself
+// (which the dialogue would empty before reading it), is refused with
+// status 2 before anything is touched.
+int answers_from_file(const std::string& path) {
+  const std::filesystem::path file = std::filesystem::u8path(path);
+  std::error_code same;
+  if (std::filesystem::equivalent(file, std::filesystem::u8path(kZapis), same)) {
+    tekst::line(std::cerr, tekst::otvety_v_zapisi, {tekst::path("arg", path), tekst::raw("file", kZapis)});
+    return 2;
+  }
+  errno = 0;
+  std::ifstream in(file);
+  const int err = errno != 0 ? errno : ENOENT;
+  if (!in || std::filesystem::is_directory(file, same)) {
+    tekst::line(std::cerr, tekst::otvety_ne_otkryty,
+                {tekst::path("arg", path), tekst::part("reason", tekst::prichina(in ? EISDIR : err))});
+    return 2;
+  }
+  return pole_dialog(in, std::cout, std::cerr, false, konsol_is_terminal(2));
+}
+
+// What main() runs between the start-up and the pause: the command line,
+// or the dialogue on the standard streams.
+int run_program(int argc, char** argv) {
 #ifdef SIGXFSZ
   // Past a file size limit (ulimit -f) the append then fails with EFBIG and
   // ends the run with a message, instead of the signal killing the program
@@ -602,13 +620,45 @@ int pole_main(int argc, char** argv) {
 #endif
   // A stopped run on Windows leaves no status line behind.
   finish_appends_before_stop_signals(konsol_erase_line);
-  // Started by a double-click, the window would close with the result:
-  // it waits for Enter first.
-  const bool own_window = konsol_own_window();
+  if (argc > 1) return pole_command_line(argc, argv);
   // Whether a person types the answers is decided once, here.
   const bool typed = konsol_is_terminal(0);
-  const int status = check.close(pole_dialog(std::cin, std::cout, std::cerr, typed,
-                                             konsol_is_terminal(2), typed ? 0 : -1));
+  return pole_dialog(std::cin, std::cout, std::cerr, typed, konsol_is_terminal(2), typed ? 0 : -1);
+}
+
+}  // namespace
+
+int pole_command_line(int argc, char** argv) {
+  const std::vector<std::string> args = konsol_arguments(argc, argv);
+  const std::string arg = args.empty() ? std::string() : args[0];
+  if (args.size() == 1 && (arg == "--help" || arg == "-h")) {
+    tekst::line(std::cout, tekst::spravka);
+    return 0;
+  }
+  if (args.size() == 1 && arg == "--version") {
+    tekst::line(std::cout, tekst::versiya, {tekst::raw("version", POLE_VERSION)});
+    return 0;
+  }
+  if (names_answers(args)) return answers_from_file(arg);
+  const bool known = arg == "--help" || arg == "-h" || arg == "--version" || names_answers({arg});
+  tekst::line(std::cerr, tekst::neizvestnyi, {tekst::path("arg", args.size() > 1 && known ? args[1] : arg)});
+  return 2;
+}
+
+int pole_main(int argc, char** argv) {
+  // A Windows process may start with the x87 set to 53 bits.
+  x87_mend();
+  // Started by a double-click, or by a file dropped on pole.exe, the
+  // window would close with the result or the message: it waits for
+  // Enter first, whatever the ending.
+  const bool own_window = konsol_own_window();
+  // Standard output is tested once, at the end, on every path: a full
+  // disk or a closed descriptor must not pass for success.
+  int status;
+  {
+    stdout_check check;
+    status = check.close(run_program(argc, argv));
+  }
   if (own_window) {
     tekst::line(std::cerr, tekst::zakryt_okno);
     konsol_wait_enter();

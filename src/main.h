@@ -23,14 +23,18 @@
 int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
                 bool err_terminal, int keyboard = -1);
 
-// A start with arguments: --help (-h) and --version print and return 0,
-// anything else is refused with one line on standard error and 2.  The
-// trajectory file is not touched.  argc > 1.
+// A start with arguments: --help (-h) and --version print and return 0;
+// one argument that is no option names a file of answers, read as piped
+// answers are (pole answers.txt as pole < answers.txt), and 2 when it
+// cannot be opened or is the trajectory file itself; anything else is
+// refused with one line on standard error and 2.  Only the dialogue of a
+// file of answers touches the trajectory file.  argc > 1.
 int pole_command_line(int argc, char** argv);
 
 // The program as main() runs it: the start-up (the x87's precision, the
-// signals), the command line or the dialogue on the standard streams, and
-// the check of standard output on every path.
+// signals), the command line or the dialogue on the standard streams, the
+// check of standard output on every path, and in a console window of its
+// own (a double-click, a file dropped on pole.exe) the wait for Enter.
 int pole_main(int argc, char** argv);
 
 #endif

@@ -15,7 +15,7 @@ int stdout_check::close(int status) {
   int err = buf_.error();
   if (err == 0 && !std::cout) err = EIO;
   if (err == 0) return status;
-  tekst::line(std::cerr, tekst::oshibka_vyvoda, {tekst::raw("reason", std::strerror(err))});
+  tekst::line(std::cerr, tekst::oshibka_vyvoda, {tekst::part("reason", tekst::prichina(err))});
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include "append.h"
 
@@ -100,6 +101,43 @@ extern "C" void on_stop_signal(int sig) {
 std::atomic<bool> in_append{false};
 std::atomic<bool> stopping{false};
 void (*g_before_stop)() = nullptr;
+std::atomic<const char*> note_text{nullptr};
+std::atomic<long long> note_limit{0};
+
+// The note on standard error, as the program's texts reach it: through
+// WriteConsoleW at a console, as Windows-1251 bytes elsewhere.  From the
+// handler's thread, with the system's calls alone: the main thread may
+// hold the stream's lock.
+void write_note() {
+  const char* note = note_text.load();
+  if (note == nullptr) return;
+  long long done = lines_appended();
+  if (done > note_limit.load()) done = note_limit.load();
+  std::string text = note;
+  const std::string digits = std::to_string(done);
+  for (std::size_t at; (at = text.find("{done}")) != std::string::npos;) text.replace(at, 6, digits);
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  if (n <= 1 || err == nullptr || err == INVALID_HANDLE_VALUE) return;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], n);
+  wide.pop_back();
+  DWORD mode, done_bytes = 0;
+  if (GetConsoleMode(err, &mode)) {
+    WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &done_bytes, nullptr);
+    return;
+  }
+  // Redirected: the bytes of the code page, each line end CRLF.
+  std::wstring crlf;
+  for (wchar_t c : wide) {
+    if (c == L'\n') crlf += L'\r';
+    crlf += c;
+  }
+  const int m = WideCharToMultiByte(1251, 0, crlf.data(), static_cast<int>(crlf.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(m > 0 ? m : 0), '\0');
+  if (m > 0) WideCharToMultiByte(1251, 0, crlf.data(), static_cast<int>(crlf.size()), &bytes[0], m, nullptr, nullptr);
+  WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &done_bytes, nullptr);
+}
 
 BOOL WINAPI on_console_stop(DWORD event) {
   switch (event) {
@@ -115,6 +153,7 @@ BOOL WINAPI on_console_stop(DWORD event) {
   stopping = true;
   while (in_append) Sleep(1);
   if (g_before_stop != nullptr) g_before_stop();
+  write_note();
   // The status Windows gives a program that Ctrl-C ends, as the default
   // handler would have; but at once, without the runtime's clean-up at
   // exit, which would wait for a lock on a stream that the stopped main
@@ -180,6 +219,10 @@ void set_stop_note(const char* note, long long limit) {
 }
 void set_stop_prefix(const char* prefix) { note_prefix.store(prefix); }
 #else
-void set_stop_note(const char*, long long) {}
+void set_stop_note(const char* note, long long limit) {
+  note_limit.store(limit);
+  note_text.store(note);
+}
+// The status line is erased by the handler's before_stop instead.
 void set_stop_prefix(const char*) {}
 #endif

@@ -24,11 +24,13 @@
 // Installs the handlers described above.
 void finish_appends_before_stop_signals(void (*before_stop)() = nullptr);
 
-// What a stop signal writes on standard error before it ends the program
-// (POSIX): prefix (the status line's erase), then note with every "{done}"
-// in it replaced by the lines appended (lines_appended(), append.h), at
-// most limit.  nullptr writes nothing.  The texts must stay in place until
-// they are replaced; they are written as they are (UTF-8).
+// What a stop signal writes on standard error before it ends the program:
+// prefix (the status line's erase; POSIX only, before_stop does it on
+// Windows), then note with every "{done}" in it replaced by the lines
+// appended (lines_appended(), append.h), at most limit.  nullptr writes
+// nothing.  The texts must stay in place until they are replaced; they
+// are UTF-8, written as they are on POSIX systems and as the program's
+// other texts on Windows (through the console, or in Windows-1251).
 void set_stop_note(const char* note, long long limit);
 void set_stop_prefix(const char* prefix);
 

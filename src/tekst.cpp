@@ -1,5 +1,7 @@
 #include "tekst.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "konsol.h"
@@ -116,7 +118,12 @@ const char* const y_neodnoznachno =
 const char* const otbrosheno =
     "Строки, введённые после него, отброшены: ответьте на этот вопрос заново.";
 const char* const konec_vvoda =
-    "pole: ввод закончился (Ctrl-D) до ответа «{what}», расчёт не выполнен.";
+    "pole: ввод закончился ({key}) до ответа «{what}», расчёт не выполнен.";
+#ifdef _WIN32
+const char* const klavisha_konca = "Ctrl-Z";
+#else
+const char* const klavisha_konca = "Ctrl-D";
+#endif
 const char* const fail_sokhranen = "Файл «{file}» не изменён: в нём результат прошлого запуска.";
 const char* const prervano_fail_sokhranen =
     "Программа прервана; файл «{file}» не изменён: в нём результат прошлого запуска.";
@@ -141,6 +148,7 @@ const char* const smotret_oba =
     "Посмотреть: plot-trajectory {file} (рисунок PNG) или view-trajectory {file} (в браузере).";
 const char* const smotret_plot = "Посмотреть: plot-trajectory {file} (рисунок PNG).";
 const char* const smotret_view = "Посмотреть: view-trajectory {file} (в браузере).";
+const char* const smotret_stranitsa = "Посмотреть: откройте в браузере {page} и выберите в нём файл «{file}».";
 
 const char* const progress = "Шаг {done} из {total} ({percent} %), осталось {left}";
 const char* const sekundy = "{s} с";
@@ -153,49 +161,121 @@ const char* const v_faile_strok = "В файле «{file}» теперь {count}
 
 const char* const zakryt_okno = "Нажмите Enter, чтобы закрыть окно.";
 
+// The keys, the line editing and the tools of the help differ between
+// the platforms; the rest is the same.
+#ifdef _WIN32
+#define POLE_HELP_KEYS "Ctrl-C и Ctrl-Z"
+#define POLE_HELP_EDITING                                                          \
+  "Стрелки вверх и вниз в окне консоли возвращают прежние строки.\n"
+#define POLE_HELP_LOOK                                                             \
+  "Посмотреть результат: откройте pole-viewer.html (он лежит рядом с pole.exe)\n" \
+  "в браузере и выберите в нём файл Zapis.txt.\n"
+#else
+#define POLE_HELP_KEYS "Ctrl-C и Ctrl-D"
+#define POLE_HELP_EDITING                                                          \
+  "Со сборкой с libedit стрелки редактируют строку, а стрелка вверх\n"            \
+  "возвращает прежние ответы на тот же вопрос.\n"
+#define POLE_HELP_LOOK                                                             \
+  "Посмотреть результат: plot-trajectory Zapis.txt (рисунок PNG) или\n"           \
+  "view-trajectory Zapis.txt (в браузере).\n"
+#endif
 const char* const spravka =
-    "Использование: pole [--help | --version]\n"
+    "Использование: pole [ФАЙЛ_ОТВЕТОВ | --help | --version]\n"
     "\n"
     "Моделирует движение заряженной частицы в электрическом и магнитном полях\n"
     "и записывает траекторию, по строке на каждый шаг, в файл «Zapis.txt»\n"
     "в текущей папке. Ответы вводятся с клавиатуры или подаются из файла:\n"
-    "pole < answers.txt. Вектор: три числа через пробел; десятичный\n"
-    "разделитель: точка.\n"
+    "pole < answers.txt или pole answers.txt (так же и файл, перетащенный\n"
+    "на программу). Вектор: три числа через пробел; десятичный разделитель:\n"
+    "точка.\n"
     "\n"
     "С клавиатуры в строке стоит только ответ (числа вектора можно ввести и\n"
-    "на нескольких строках). Неверный ответ запрашивается снова с подсказкой,\n"
-    "а строки, вставленные после него, отбрасываются. Расчёт больше чем\n"
-    "на 10000000 строк начинается только после вопроса «Продолжить? [д/н]»,\n"
-    "а тот, которому не хватит места на диске, не начинается: время и шаг\n"
-    "запрашиваются снова. Файл «Zapis.txt» очищается, только\n"
-    "когда введены все ответы: выход из меню, Ctrl-C и Ctrl-D до этого\n"
-    "оставляют в нём результат прошлого запуска. Со сборкой с libedit стрелки\n"
-    "редактируют строку, а стрелка вверх возвращает прежние ответы на тот же\n"
-    "вопрос.\n"
+    "на нескольких строках: программа пишет, сколько ещё чисел нужно). Неверный\n"
+    "ответ запрашивается снова с подсказкой, а строки, вставленные после него,\n"
+    "отбрасываются. Расчёт больше чем на 10000000 строк начинается только\n"
+    "после вопроса «Продолжить? [д/н]», а тот, которому не хватит места\n"
+    "на диске, не начинается: время и шаг запрашиваются снова. Файл\n"
+    "«Zapis.txt» очищается, только когда введены все ответы: выход из меню,\n"
+    POLE_HELP_KEYS " до этого оставляют в нём результат прошлого запуска.\n"
+    POLE_HELP_EDITING
     "\n"
     "Запуск с ответами из файла сразу очищает «Zapis.txt». Ответы читаются\n"
     "подряд, через любые пробелы и концы строк, и ничего не переспрашивается.\n"
     "Число читается до первого знака, который не может его продолжить:\n"
     "«1x» читается как 1, а «x» остаётся следующему ответу. Десятичная\n"
-    "запятая сразу после числа («0,01», «1,5 0 0») останавливает программу\n"
-    "с подсказкой и кодом 1, ничего не рассчитав. Ответ, который прочитать\n"
-    "нельзя (слово, «, 01», конец файла), тоже останавливает программу:\n"
-    "в меню молча, с кодом 0, после выбора поля с сообщением и кодом 1.\n"
+    "запятая сразу после числа («0,01», «1,5 0 0») и запятые между числами\n"
+    "вектора («1,0,0») останавливают программу с подсказкой и кодом 1, ничего\n"
+    "не рассчитав. Ответ, который прочитать нельзя (слово, «, 01», конец\n"
+    "файла), тоже останавливает программу: в меню молча, с кодом 0, после\n"
+    "выбора поля с сообщением и кодом 1.\n"
     "\n"
-    "Посмотреть результат: plot-trajectory Zapis.txt (рисунок PNG) или\n"
-    "view-trajectory Zapis.txt (в браузере).\n"
+    "Пока программа работает, файл «Zapis.txt» занят ею: второй запуск в той же\n"
+    "папке сразу завершается с сообщением и кодом 1.\n"
+    "\n"
+    POLE_HELP_LOOK
     "\n"
     "Код завершения: 0, когда расчёт выполнен или выбран выход из меню;\n"
     "1, когда после выбора поля ответ не прочитан или ввод закончился, либо\n"
-    "файл не удалось записать; 2 при неверном аргументе командной строки.\n"
+    "файл не удалось записать или он занят; 2 при неверном аргументе командной\n"
+    "строки или файле ответов, который не открывается.\n"
     "\n"
     "Переменная окружения PRINTF_EXPONENT_DIGITS, начинающаяся с 0, 1 или 2,\n"
     "печатает порядок числа двумя цифрами (1e+06) вместо трёх (1e+006).\n"
     "\n"
     "  -h, --help   эта справка\n"
     "  --version    версия программы";
+#undef POLE_HELP_KEYS
+#undef POLE_HELP_EDITING
+#undef POLE_HELP_LOOK
 const char* const versiya = "pole {version}";
 const char* const neizvestnyi = "pole: неизвестный аргумент «{arg}». Справка: pole --help.";
+const char* const otvety_ne_otkryty = "pole: не удалось открыть файл ответов «{arg}»: {reason}.";
+const char* const otvety_v_zapisi =
+    "pole: «{arg}» — это файл траектории «{file}»: он очищается при запуске, ответы из него "
+    "не читаются. Расчёт не выполнен.";
+
+const char* const net_mesta = "на диске нет места";
+const char* const slishkom_bolshoi = "файл больше, чем позволено";
+const char* const kvota = "исчерпана дисковая квота";
+const char* const tolko_chtenie = "диск доступен только для чтения";
+const char* const oshibka_vvoda_vyvoda = "ошибка ввода-вывода";
+const char* const eto_papka = "это папка";
+const char* const net_faila = "нет такого файла или папки";
+const char* const ne_papka = "часть пути — не папка";
+const char* const potok_zakryt = "поток закрыт";
+const char* const kanal_zakryt = "читающая сторона канала закрыта";
+const char* const mnogo_failov = "открыто слишком много файлов";
+const char* const net_dostupa =
+    "нет доступа: файл открыт в другой программе (закройте её) или защищён от записи";
+const char* const net_prav = "нет прав на запись";
+const char* const ne_razresheno = "действие не разрешено";
+
+const char* prichina(int err) {
+  switch (err) {
+    case ENOSPC: return net_mesta;
+    case EFBIG: return slishkom_bolshoi;
+#ifdef EDQUOT
+    case EDQUOT: return kvota;
+#endif
+    case EROFS: return tolko_chtenie;
+    case EIO: return oshibka_vvoda_vyvoda;
+    case EISDIR: return eto_papka;
+    case ENOENT: return net_faila;
+    case ENOTDIR: return ne_papka;
+    case EBADF: return potok_zakryt;
+    case EPIPE: return kanal_zakryt;
+    case EMFILE: return mnogo_failov;
+#ifdef _WIN32
+    // A Windows program that holds a file without letting others write
+    // (a spreadsheet program, a viewer) gives this as well.
+    case EACCES: return net_dostupa;
+#else
+    case EACCES: return net_prav;
+#endif
+    case EPERM: return ne_razresheno;
+    default: return std::strerror(err);
+  }
+}
 
 const char* ne_prochitano(otvet k) {
   return k == otvet::vektor ? ne_prochitan_vektor : k == otvet::chislo ? ne_prochitano_chislo : ne_prochitany_stepeni;

@@ -134,8 +134,10 @@ extern const char* const nomer_polya;
 extern const char* const y_neodnoznachno;
 // What was typed after a refused answer was dropped.
 extern const char* const otbrosheno;
-// The end of input at a terminal, {what} as in oshibka_chteniya.
+// The end of input at a terminal, {what} as in oshibka_chteniya and
+// {key} the keys that end it (klavisha_konca).
 extern const char* const konec_vvoda;
+extern const char* const klavisha_konca;
 // The last result is kept: on leaving the program, and on Ctrl-C at a
 // prompt ({file}).
 extern const char* const fail_sokhranen;
@@ -159,10 +161,12 @@ extern const char* const da_ili_net;
 extern const char* const ne_pomestitsya;
 // A run stopped by a signal: {done} of {total} steps, the file's {file}.
 extern const char* const prervan_raschet;
-// After a run at a terminal, when the tools are installed: both, or one.
+// After a run at a terminal, when the tools are installed: both, or one;
+// on Windows the viewer page beside pole.exe ({page}).
 extern const char* const smotret_oba;
 extern const char* const smotret_plot;
 extern const char* const smotret_view;
+extern const char* const smotret_stranitsa;
 
 // The status line of a long run ({done}, {total}, {percent}, {left}) and
 // the time left in it ({h}, {min}, {s}, minutes and seconds after the
@@ -182,11 +186,36 @@ extern const char* const v_faile_strok;
 // by a double-click), before it waits for Enter.
 extern const char* const zakryt_okno;
 
-// The command line: the help, the version ({version}) and an argument that
-// is refused ({arg}).
+// The command line: the help (the one of the platform: its keys and its
+// tools), the version ({version}), an argument that is refused ({arg}),
+// and a file of answers given as the argument that cannot be read
+// ({arg}, {reason}) or is the trajectory file itself ({arg}, {file}).
 extern const char* const spravka;
 extern const char* const versiya;
 extern const char* const neizvestnyi;
+extern const char* const otvety_ne_otkryty;
+extern const char* const otvety_v_zapisi;
+
+// The system's reasons for a failed file call in the messages' language,
+// and the one for an error number: prichina(ENOSPC) == net_mesta; the
+// system's own text for a reason not in the catalogue.  EACCES is net_prav
+// on POSIX systems, net_dostupa on Windows, where a program that holds the
+// file gives it too.
+extern const char* const net_mesta;
+extern const char* const slishkom_bolshoi;
+extern const char* const kvota;
+extern const char* const tolko_chtenie;
+extern const char* const oshibka_vvoda_vyvoda;
+extern const char* const eto_papka;
+extern const char* const net_faila;
+extern const char* const ne_papka;
+extern const char* const potok_zakryt;
+extern const char* const kanal_zakryt;
+extern const char* const mnogo_failov;
+extern const char* const net_dostupa;
+extern const char* const net_prav;
+extern const char* const ne_razresheno;
+const char* prichina(int err);
 
 // What fills one named place.
 struct place {

@@ -229,7 +229,7 @@ TEST_F(Dialogue, TrajectoryFileThatCannotBeCreated) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            fill(text("oshibka_sozdaniya"), {{"file", "Zapis.txt"}, {"reason", "Is a directory"}}));
+            fill(text("oshibka_sozdaniya"), {{"file", "Zapis.txt"}, {"reason", text("eto_papka")}}));
 }
 
 TEST_F(Dialogue, AppendThatFailsStopsTheRun) {
@@ -238,7 +238,7 @@ TEST_F(Dialogue, AppendThatFailsStopsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kMenu + kVelocity + "(1;0;0)\n" + kMagnetic + "(0;0;1)\n" + kElectric +
                        "(0;0;0)\n" + kPosition + "(0;0;0)\n" + kTime + kStep + "1001\n");
-  EXPECT_EQ(r.err, write_failure("No space left on device"));
+  EXPECT_EQ(r.err, write_failure(text("net_mesta")));
 }
 
 // ---- choice 2: the point source ----

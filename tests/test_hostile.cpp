@@ -372,7 +372,7 @@ TEST_F(Hostile, RunLongerThanTheFileMayGrow) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, ref.out);  // the step count is there
-  EXPECT_EQ(r.err, write_failure("File too large"));
+  EXPECT_EQ(r.err, write_failure(text("slishkom_bolshoi")));
   const std::string z = zapis();
   std::string why;
   EXPECT_TRUE(well_formed(z, why)) << why;
@@ -398,11 +398,11 @@ TEST_F(Hostile, StandardOutputThatCannotBeWritten) {
     std::string input, zapis, err;
   };
   const std::string full_disk =
-      fill(text("oshibka_vyvoda"), {{"reason", "No space left on device"}});
+      fill(text("oshibka_vyvoda"), {{"reason", text("net_mesta")}});
   const Case cases[] = {
       {"/dev/full", "/dev/full", false, input, full, full_disk},
       {"closed", "", true, input, full,
-       fill(text("oshibka_vyvoda"), {{"reason", "Bad file descriptor"}})},
+       fill(text("oshibka_vyvoda"), {{"reason", text("potok_zakryt")}})},
       // Choice 0 would end with status 0: only the menu is lost.
       {"/dev/full, choice 0", "/dev/full", false, "0\n", "", full_disk},
       // A dialogue that fails has its own message; the lost output is a
@@ -427,7 +427,7 @@ TEST_F(Hostile, HelpAndVersionToAFullDevice) {
   // The options write to standard output too: on a full device they say
   // so and end with status 1, and the trajectory file is not touched.
   const std::string full_disk =
-      fill(text("oshibka_vyvoda"), {{"reason", "No space left on device"}});
+      fill(text("oshibka_vyvoda"), {{"reason", text("net_mesta")}});
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);
     RunOptions opts;

@@ -62,7 +62,7 @@ TEST(Cp1251, TheProgramsTexts) {
   const std::string texts[] = {
       kMenu,
       read_failure(text("chto_elektr")),
-      write_failure("No space left on device"),
+      write_failure(text("net_mesta")),
       kExponents,
       text("ne_punkt"),
   };

@@ -60,7 +60,7 @@ const std::string kTooManySteps = text("mnogo_shagov");
 const std::string kOnSource = text("v_istochnike");
 const std::string kDropped = text("otbrosheno");
 std::string input_ended(const std::string& what) {
-  return fill(text("konec_vvoda"), {{"what", what}});
+  return fill(text("konec_vvoda"), {{"what", what}, {"key", "Ctrl-D"}});
 }
 const std::string kKept = fill(text("fail_sokhranen"), {{"file", "Zapis.txt"}});
 // The note begins on a line of its own, after the terminal's echo of ^C.
@@ -1094,7 +1094,8 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
       {{"-h"}, 0, ""},
       {{"--version"}, 0, ""},
       {{"-x"}, 2, refused("-x")},
-      {{"help"}, 2, refused("help")},
+      // A word that is no option names a file of answers, here none.
+      {{"help"}, 2, fill(text("otvety_ne_otkryty"), {{"arg", "help"}, {"reason", text("net_faila")}})},
       {{""}, 2, refused("")},
       {{"--help", "extra"}, 2, refused("extra")},
       {{"--version", "--help"}, 2, refused("--help")},
@@ -1116,13 +1117,53 @@ TEST(CommandLine, OptionsLeaveTheTrajectoryFileAlone) {
     }
     if (c.status == 0 && c.args[0] != "--version") {
       EXPECT_EQ(r.out.rfind(text("spravka"), 0), 0u) << r.out;
-      for (const char* part : {"pole < answers.txt", "«Zapis.txt»", "очищает",
+      for (const char* part : {"pole < answers.txt", "pole answers.txt", "перетащенный", "«Zapis.txt»", "очищает",
                                "PRINTF_EXPONENT_DIGITS", "Код завершения: 0, когда", "\n1, когда", " 2 при ",
                                "«0,01»", "с подсказкой и кодом 1",
                                "с кодом 0", "Продолжить? [д/н]", "plot-trajectory Zapis.txt",
                                "view-trajectory Zapis.txt", "стрелка вверх"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
+  }
+}
+
+TEST(CommandLine, AFileOfAnswersAsTheArgument) {
+  // pole answers.txt is pole < answers.txt, the way a file dropped on the
+  // program starts it: the same output, status and trajectory.  The
+  // trajectory file itself, by its name or a link to it, is refused before
+  // anything is touched, and so is a file that cannot be read.
+  TempDir dir;
+  write_file(dir.file("answers.txt"), joined(kUniform));
+  const RunResult piped = run_program(pole_binary(), dir.path(), joined(kUniform));
+  const std::string clean = read_file(dir.file("Zapis.txt"));
+  ASSERT_EQ(piped.status, 0);
+  std::remove(dir.file("Zapis.txt").c_str());
+  const RunResult given = run_program(pole_binary(), {"answers.txt"}, dir.path(), "");
+  EXPECT_EQ(given.status, 0);
+  EXPECT_EQ(given.out, piped.out);
+  EXPECT_EQ(given.err, "");
+  EXPECT_EQ(read_file(dir.file("Zapis.txt")), clean);
+  // Answers waiting on standard input are not read instead.
+  const RunResult both = run_program(pole_binary(), {dir.file("answers.txt")}, dir.path(), "0\n");
+  EXPECT_EQ(both.out, piped.out);
+  ASSERT_EQ(symlink("Zapis.txt", dir.file("link.txt").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+  struct Case {
+    std::string arg, err;
+  };
+  const Case refusals[] = {
+      {"Zapis.txt", fill(text("otvety_v_zapisi"), {{"arg", "Zapis.txt"}, {"file", "Zapis.txt"}})},
+      {"./link.txt", fill(text("otvety_v_zapisi"), {{"arg", "./link.txt"}, {"file", "Zapis.txt"}})},
+      {"folder", fill(text("otvety_ne_otkryty"), {{"arg", "folder"}, {"reason", text("eto_papka")}})},
+      {"нет.txt", fill(text("otvety_ne_otkryty"), {{"arg", "нет.txt"}, {"reason", text("net_faila")}})},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.arg);
+    const RunResult r = run_program(pole_binary(), {c.arg}, dir.path(), "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(read_file(dir.file("Zapis.txt")), clean);
   }
 }
 
