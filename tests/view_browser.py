@@ -17,6 +17,7 @@ import io
 import json
 import os
 import sys
+import tempfile
 import time
 
 from PIL import Image
@@ -82,17 +83,27 @@ class Browser:
         os.makedirs(self.downloads, exist_ok=True)
         o = webdriver.ChromeOptions()
         o.binary_location = "/usr/bin/chromium"
-        for a in ["--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-                  "--hide-scrollbars", "--no-first-run", "--disable-background-networking",
-                  "--disable-component-update", "--disable-sync", "--lang=" + lang,
-                  "--window-size=%d,%d" % (width, height), *extra]:
+        # A fresh profile each time; the sandbox is left on but for root,
+        # whom Chromium refuses it.
+        self.profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
+                 "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--hide-scrollbars", "--lang=" + lang,
+                 "--window-size=%d,%d" % (width, height), *extra]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        for a in flags:
             o.add_argument(a)
         o.add_experimental_option("prefs", {"intl.accept_languages": lang,
                                             "download.default_directory": self.downloads,
                                             "download.prompt_for_download": False})
         o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
-        self.d.set_page_load_timeout(120)
+        # A loaded machine is slow: every wait the page needs is set here,
+        # none is left to Selenium's defaults (30 s for a script).
+        self.d.set_page_load_timeout(300)
+        self.d.set_script_timeout(120)
+        self.d.implicitly_wait(0)
         self.scale = scale
         self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
@@ -304,6 +315,32 @@ try:
         b.upload("#file", os.path.join(work, f))
         st = b.wait(lambda: b.status().startswith(want) and b.status(), 30)
         check(st and b.el("#message").is_displayed() and b.text("#message"), "%s: status %r, message %r" % (f, b.status(), b.text("#message")))
+    # A run that arrives as it is computed, through the view's API: drawn
+    # as it grows, then whole; its text split inside lines and numbers.
+    with open(os.path.join(work, "exb-drift", "Zapis.txt"), "rb") as f:
+        text = f.read().decode("ascii")
+    b.d.execute_script("poleViewer.begin('growing.txt');")
+    check(b.status() == "streaming", "streaming: status %r after begin" % b.status())
+    half = len(text) // 2 + 7
+    for piece in (text[:1000], text[1000:half]):
+        b.d.execute_script("poleViewer.append(arguments[0]);", piece)
+    b.wait(lambda: "so far" in b.text("#title"), 30)
+    b.settle()
+    lines = text[:half].count("\n")
+    check(b.text("#title") == "growing.txt: %d positions so far…" % lines and path_pixels(b) >= 80,
+          "streaming: title %r, %d path pixels" % (b.text("#title"), path_pixels(b)))
+    got = b.d.execute_script("poleViewer.append(arguments[0]); return poleViewer.finish();", text[half:])
+    b.wait(lambda: b.status() == "rendered", 30)
+    check(got == {"ok": True, "n": 1431} and b.text("#title") == "growing.txt: 1431 positions, one per step",
+          "streaming: finish gave %r, title %r" % (got, b.text("#title")))
+    # Numbers rather than text: the repeat is the last position equal to the one before.
+    got = b.d.execute_script("""poleViewer.begin('numbers');
+      for (var k = 0; k < 300; k++) poleViewer.appendPositions([Math.cos(k / 20), Math.sin(k / 20), k / 300]);
+      poleViewer.appendPositions([Math.cos(299 / 20), Math.sin(299 / 20), 299 / 300]);
+      return poleViewer.finish();""")
+    b.wait(lambda: b.status() == "rendered", 30)
+    check(got == {"ok": True, "n": 300} and b.text("#title") == "numbers: 300 positions, one per step"
+          and path_pixels(b) >= 80, "numbers: finish gave %r, title %r" % (got, b.text("#title")))
     check(not b.errors(), "no data page: console errors %s" % b.errors())
 finally:
     b.quit()

@@ -5,6 +5,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("path");
 const T = require(path.join(__dirname, "..", "..", "tools", "viewer", "trajectory.js"));
+const TEXTS = require(path.join(__dirname, "..", "..", "tools", "viewer", "texts.js"));
 
 const bytes = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
 const read = (s) => T.read(bytes(s));
@@ -81,6 +82,43 @@ test("a string of one character a byte reads as its bytes do", () => {
   assert.deepEqual(coords(T.read(file)), coords(read(file)));
   const big = new Uint8Array(100000).fill(0x41);
   assert.equal(T.binaryString(big).length, 100000);
+});
+
+test("a file in pieces, split anywhere, reads as the whole", () => {
+  // The cases where a line's end, a blank line or the last line decide.
+  const files = ["1 2 3\n4 5 6\n4 5 6\n", "1 2 3\n4 5 6\n4 5 6.0\n", "\xEF\xBB\xBF1 2 3\r\n4 5 6\r\n4 5 6\r\n",
+    "1 2 3\r\n\r\n  \t\r\n", "1 2 3\n\n4 5 6\n", "\n\n1 2 3\n", "1 2 3\r\r\n4 5 6\n", "1 2 3\r\r\n", "1 2 3 \r\r\n\n",
+    "1 2 3 \r \n4 5 6\n", "1 2 3\n1,5 2 3\n", "1 nan 3\ninf 2 3\n-inf 1 1\n", "1 2 3\nnan nan nan\nnan nan nan\n",
+    "\xEF\xBB\xBF", "", "   ", "1 2 3", "1 2 3\n4 5", "1 2 1e\n", "1e-300 2.5E+300 4.9e-324\n", "1 2 " + "9".repeat(60) + "\n"];
+  const summary = (t) => t.ok ? [t.n, t.repeat, t.lines, t.kept, t.firstBad, coords(t), t.ext] : t;
+  for (const file of files) {
+    const whole = summary(read(file)), b = bytes(file);
+    // Every split in two, and a byte at a time.
+    const splits = [];
+    for (let k = 0; k <= b.length; k++) splits.push([b.subarray(0, k), b.subarray(k)]);
+    splits.push(Array.from(b, (c) => Uint8Array.of(c)));
+    for (const pieces of splits) {
+      const r = new T.Reader({ capacity: 1 });
+      for (const p of pieces) r.push(p);
+      assert.deepEqual(summary(r.end()), whole, JSON.stringify(file) + " in " + pieces.length + " pieces");
+      assert.equal(r.bytes, b.length);
+    }
+  }
+});
+
+test("positions as numbers; a limit on their number", () => {
+  const r = new T.Reader();
+  r.pushPositions(new Float64Array([1, 2, 3, 4, 5, 6]));
+  r.pushPositions([4, 5, 6, NaN, 0, 0], 1);
+  const t = r.end();
+  assert.deepEqual([t.n, t.repeat, t.kept, coords(t)], [2, 1, 2, [1, 2, 3, 4, 5, 6]]);
+  const q = new T.Reader();
+  q.pushPositions([1, 2, 3, NaN, 0, 0, NaN, 0, 0]);
+  assert.deepEqual([q.end().n, q.end().repeat], [2, 1]);
+  assert.throws(() => q.push("1 2 3\n"));
+  assert.deepEqual(T.read(bytes("1 2 3\n4 5 6\n7 8 9\n"), { limit: 2 }),
+    { ok: false, line: 3, why: "too many positions", limit: 2 });
+  assert.equal(T.read(bytes("1 2 3\n4 5 6\n"), { limit: 2 }).ok, true);
 });
 
 test("a run that blew up: the first position of the non-finite tail", () => {
@@ -198,7 +236,7 @@ test("colours along the run and the summary line", () => {
   const cases = [["1 2 3\n", "1 position"], ["1 2 3\n1 2 3\n", "1 position, one per step"],
     ["1 2 3\nnan 0 0\ninf 0 0\ninf 0 0\n", "3 positions, one per step (2 not finite, left out)"],
     ["1 2 3\n4 5 6\n", "2 positions"]];
-  for (const [file, want] of cases) assert.equal(T.summary(read(file)), want);
+  for (const [file, want] of cases) assert.equal(TEXTS.en.summary(read(file)), want);
 });
 
 test("numbers read as Number reads them: 3 x 66666 spellings from a fixed seed", () => {

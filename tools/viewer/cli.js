@@ -9,15 +9,18 @@
  *   node cli.js TOOL INPUT OUTPUT DATA
  * checks INPUT and OUTPUT, writes the finite positions to DATA for gnuplot
  * (a blank line where the run is not finite, so that the line breaks
- * there) and prints, on success, one line
+ * there) and prints, on success, two lines
  *   n bad repeat sx sy sz ex ey ez x0 x1 y0 y1 z0 z1 firstbad
+ *   SUMMARY
  * (positions, not finite among them, the repeat, start, end and ranges of
  * the finite positions, the first position that is not finite for good, or
- * -1; numbers in the shortest form that reads back as the same double).
+ * -1; numbers in the shortest form that reads back as the same double;
+ * then the run's summary, "2141 positions, one per step", texts.js's).
  */
 "use strict";
 const fs = require("fs");
 const T = require("./trajectory.js");
+const TEXTS = require("./texts.js");
 
 class Failure extends Error {
   constructor(message, status) { super(message); this.status = status; }
@@ -107,7 +110,8 @@ function gnuplotMain(argv) {
     const p = (k) => [0, 1, 2].map((a) => String(t.xyz[3 * k + a]));
     const r = [0, 1, 2].flatMap((a) => [String(ext.lo[a]), String(ext.hi[a])]);
     try {
-      fs.writeSync(1, [t.n, t.n - t.kept, t.repeat, ...p(first), ...p(last), ...r, T.blowUp(t)].join(" ") + "\n");
+      fs.writeSync(1, [t.n, t.n - t.kept, t.repeat, ...p(first), ...p(last), ...r, T.blowUp(t)].join(" ") + "\n" +
+        TEXTS.en.summary(t) + "\n");
     } catch (e) {
       throw new Failure(`write error: ${reason(e)}`, 1);
     }

@@ -1,17 +1,27 @@
-/* The viewer as one HTML file that fetches nothing: viewer.html with its
- * style sheet, three.js and the scripts inlined. The build writes it with
- * no data (pole-viewer.html, which opens files itself); view-trajectory
- * puts one trajectory into it.
+/* The viewer as one HTML file that fetches nothing: a page with its style
+ * sheet, the view's elements, three.js and the scripts inlined. The build
+ * writes pole-viewer.html (viewer.html) with no data, which opens files
+ * itself; view-trajectory puts one trajectory into it.
  *
- * In viewer.html each line
+ * In a page each line
  *   <!--inline NAME-->
- * stands for the file NAME: a .css file becomes a <style> element, a .js
- * file a <script> element; "three:PATH" names a file of three.js (Debian's
- * libjs-three, /usr/share/javascript/three, or the folder given). The line
+ * stands for the file NAME (beside the page, else among the viewer's
+ * files): a .css file becomes a <style> element, a .js file a <script>
+ * element; the line
+ *   <!--inline viewer-->
+ * stands for all the viewer needs but its style sheet, in order: the view's
+ * elements (view.html, as <template id="pole-view">), three.js (Debian's
+ * libjs-three, /usr/share/javascript/three, or the folder given) and the
+ * viewer's scripts (VIEWER_SCRIPTS), after which PoleViewer.create can be
+ * called. A page that embeds the viewer writes
+ *   <!--inline viewer.css-->   in its head, and
+ *   <!--inline viewer-->       before its own scripts.
+ * The line
  *   <!--data-->
  * is where a trajectory goes.
  *
- *   node page.js OUTPUT.html [THREE_DIR]   writes the page with no data
+ *   node page.js OUTPUT.html [THREE_DIR] [PAGE.html]
+ *       writes PAGE.html (default: viewer.html) with everything inlined
  */
 "use strict";
 const fs = require("fs");
@@ -25,6 +35,12 @@ const THREE_FILES = ["three.min.js", "examples/js/controls/OrbitControls.js",
   "examples/js/lines/LineSegmentsGeometry.js", "examples/js/lines/LineMaterial.js",
   "examples/js/lines/LineSegments2.js"];
 
+// The viewer's scripts, in the order they need one another:
+// trajectory.js first, with the id by which the reading worker finds it.
+const VIEWER_SCRIPTS = ["trajectory.js", "texts.js", "reading.js", "scene.js", "camera.js", "frame.js",
+  "chart.js", "playback.js", "picture.js", "view.js"];
+const SCRIPT_IDS = { "trajectory.js": "pole-trajectory" };
+
 class MissingThree extends Error {}
 
 // A script can be inlined unless it holds "</script", which would end its
@@ -34,26 +50,39 @@ function scriptElement(file, text, id) {
   return `<script${id ? ` id="${id}"` : ""}>\n${text}\n</script>`;
 }
 
+function threeScripts(threeDir) {
+  return THREE_FILES.map((f) => {
+    const file = path.join(threeDir, f);
+    let text;
+    try { text = fs.readFileSync(file, "utf8"); } catch (e) {
+      throw new MissingThree(`three.js is not installed (${file} is missing); on Debian: apt-get install libjs-three`);
+    }
+    return scriptElement(file, text);
+  });
+}
+
 // The page with no data, as a string. Throws MissingThree when a file of
 // three.js is not there.
-function assemble(viewerDir, threeDir) {
+function assemble(viewerDir, threeDir, pageFile) {
   threeDir = threeDir || DEFAULT_THREE;
-  const html = fs.readFileSync(path.join(viewerDir, "viewer.html"), "utf8");
-  return html.replace(/^[ \t]*<!--inline ([^ ]+?)(?: id=([a-z-]+))?-->[ \t]*$/gm, (line, name, id) => {
-    if (name === "three") {
-      return THREE_FILES.map((f) => {
-        const file = path.join(threeDir, f);
-        let text;
-        try { text = fs.readFileSync(file, "utf8"); } catch (e) {
-          throw new MissingThree(`three.js is not installed (${file} is missing); on Debian: apt-get install libjs-three`);
-        }
-        return scriptElement(file, text);
-      }).join("\n");
-    }
-    const file = path.join(viewerDir, name);
+  pageFile = pageFile || path.join(viewerDir, "viewer.html");
+  const html = fs.readFileSync(pageFile, "utf8");
+  const find = (name) => {
+    const near = path.join(path.dirname(pageFile), name);
+    return fs.existsSync(near) ? near : path.join(viewerDir, name);
+  };
+  const inline = (name) => {
+    const file = find(name);
     const text = fs.readFileSync(file, "utf8");
     if (name.endsWith(".css")) return `<style>\n${text}</style>`;
-    return scriptElement(file, text, id);
+    return scriptElement(file, text, SCRIPT_IDS[name]);
+  };
+  return html.replace(/^[ \t]*<!--inline ([^ ]+?)-->[ \t]*$/gm, (line, name) => {
+    if (name !== "viewer") return inline(name);
+    const view = fs.readFileSync(path.join(viewerDir, "view.html"), "utf8").replace(/^<!--[^]*?-->\n/, "");
+    return [`<template id="pole-view">\n${view}</template>`, ...threeScripts(threeDir),
+      ...VIEWER_SCRIPTS.map((f) => scriptElement(path.join(viewerDir, f), fs.readFileSync(path.join(viewerDir, f), "utf8"),
+        SCRIPT_IDS[f]))].join("\n");
   });
 }
 
@@ -73,12 +102,12 @@ function withData(page, name, text, heading) {
     data + page.slice(at + DATA_MARK.length);
 }
 
-module.exports = { assemble, withData, htmlEscape, MissingThree, DEFAULT_THREE, THREE_FILES };
+module.exports = { assemble, withData, htmlEscape, MissingThree, DEFAULT_THREE, THREE_FILES, VIEWER_SCRIPTS };
 
 if (require.main === module) {
-  const [output, threeDir] = process.argv.slice(2);
+  const [output, threeDir, pageFile] = process.argv.slice(2);
   try {
-    fs.writeFileSync(output, assemble(__dirname, threeDir));
+    fs.writeFileSync(output, assemble(__dirname, threeDir, pageFile));
   } catch (e) {
     process.stderr.write(`page.js: ${e.message}\n`);
     process.exit(e instanceof MissingThree ? 3 : 1);

@@ -1,13 +1,34 @@
-/* The page's texts in English and Russian. A text is a string, or a
- * function of the numbers and names it shows. */
-(function (root) {
+/* The viewer's texts in English and Russian, and the language switch.
+ *
+ * A text is a string, or a function of the numbers and names it shows:
+ *   PoleTexts.en.summary({ n: 2141, repeat: 1, kept: 2141 })  -> "2141 positions, one per step"
+ *   PoleTexts.ru.summary({ n: 2141, repeat: 1, kept: 2141 })  -> "2141 позиция, по одной на шаг"
+ *   PoleTexts.ru.rate("12.5")                                  -> "12.5 шаг./с"
+ * summary is the one line that names a run: the page's title, the tools'
+ * line on standard output and plot-trajectory's heading all are this text.
+ *
+ * For the page and for any page that embeds the viewer:
+ *   PoleTexts.choose(["de-DE", "ru"])    -> "ru"   the first language known, else "en"
+ *   PoleTexts.add({ en: { run: "Run" }, ru: { run: "Пуск расчёта" } })
+ *                                              adds a page's own texts to both catalogues
+ *   PoleTexts.apply(root, "ru")               fills every element under root that
+ *                                              names a text: data-t (its text),
+ *                                              data-t-title (title), data-t-label (aria-label)
+ * A view (PoleViewer) applies its language to its own elements and says when
+ * it changes, so that the page around it can follow.
+ *
+ * Works as a CommonJS module (node) and as a browser global, PoleTexts. */
+(function (root, factory) {
+  if (typeof module === "object" && module.exports) module.exports = factory();
+  else root.PoleTexts = factory();
+})(typeof self !== "undefined" ? self : this, function () {
   "use strict";
   // Russian nouns after a number: 1, 21 позиция; 2-4, 22 позиции; 5-20, 25 позиций.
   function ru(n, one, few, many) {
     var m10 = n % 10, m100 = n % 100;
     return m10 === 1 && m100 !== 11 ? one : m10 >= 2 && m10 <= 4 && (m100 < 12 || m100 > 14) ? few : many;
   }
-  root.PoleTexts = {
+  var TEXTS = {
     en: {
       noFile: "No trajectory open", view: "View:", open: "Open…", openRef: "Reference…",
       save: "Save picture", langSwitch: "RU", langTitle: "Русский",
@@ -15,7 +36,7 @@
         "Drop two files, or use Reference…, to see a second run beside the first.",
       colourStep: "Colour: step", start: "start", end: "end", marker: "marker",
       mouse: "Drag to turn, right-drag to pan, wheel to zoom; space plays or pauses.",
-      play: "Play", pause: "Pause", speed: "speed",
+      play: "Play", pause: "Pause", speed: "speed", position: "position",
       rate: function (r) { return r + " steps/s"; },
       reading: function (name) { return "Reading " + name + "…"; },
       summary: function (t) {
@@ -24,7 +45,9 @@
         if (t.kept !== t.n) s += " (" + (t.n - t.kept) + " not finite, left out)";
         return s;
       },
+      growing: function (n) { return n + (n === 1 ? " position" : " positions") + " so far…"; },
       step: function (k, n) { return "step " + k + " of " + n; },
+      stepOnly: function (k) { return "step " + k; },
       notFinite: "not finite", stepLength: "|Δr|", refDistance: "distance to the reference",
       refNone: "the reference has no finite position at this step",
       grid: function (plane, axis, at, square) {
@@ -45,7 +68,7 @@
       chart: "|Δr| per step (the speed times the step)", chartRef: "grey: the reference",
       reference: function (name, summary) { return "reference: " + name + ", " + summary; },
       cannotRead: function (name, why) { return name + " cannot be read: " + why; },
-      savedTitle: function (title) { return title; }
+      failed: "The view could not be shown"
     },
     ru: {
       noFile: "Траектория не открыта", view: "Вид:", open: "Открыть…", openRef: "Сравнить с…",
@@ -54,7 +77,7 @@
         "Два файла сразу или кнопка «Сравнить с…» покажут второй расчёт рядом с первым.",
       colourStep: "Цвет: шаг", start: "начало", end: "конец", marker: "маркер",
       mouse: "Перетаскивание поворачивает, правой кнопкой сдвигает, колесо меняет масштаб; пробел запускает и останавливает.",
-      play: "Пуск", pause: "Пауза", speed: "скорость",
+      play: "Пуск", pause: "Пауза", speed: "скорость", position: "позиция",
       rate: function (r) { return r + " шаг./с"; },
       reading: function (name) { return "Читается " + name + "…"; },
       summary: function (t) {
@@ -66,7 +89,9 @@
         }
         return s;
       },
+      growing: function (n) { return "пока " + n + " " + ru(n, "позиция", "позиции", "позиций") + "…"; },
       step: function (k, n) { return "шаг " + k + " из " + n; },
+      stepOnly: function (k) { return "шаг " + k; },
       notFinite: "не конечна", stepLength: "|Δr|", refDistance: "расстояние до сравниваемой",
       refNone: "у сравниваемой траектории нет конечной позиции на этом шаге",
       grid: function (plane, axis, at, square) {
@@ -89,7 +114,41 @@
       chart: "|Δr| за шаг (скорость, умноженная на шаг)", chartRef: "серая: сравниваемая",
       reference: function (name, summary) { return "сравниваемая: " + name + ", " + summary; },
       cannotRead: function (name, why) { return name + " не читается: " + why; },
-      savedTitle: function (title) { return title; }
+      failed: "Вид не удалось показать"
     }
   };
-})(typeof self !== "undefined" ? self : this);
+
+  var LANGUAGES = ["en", "ru"];
+
+  // The first of the browser's languages (navigator.languages) that the
+  // viewer speaks; English when none.
+  function choose(list) {
+    list = list && list.length ? list : ["en"];
+    for (var i = 0; i < list.length; i++) {
+      var tag = String(list[i]).toLowerCase();
+      for (var k = 0; k < LANGUAGES.length; k++)
+        if (tag === LANGUAGES[k] || tag.indexOf(LANGUAGES[k] + "-") === 0) return LANGUAGES[k];
+    }
+    return "en";
+  }
+
+  function add(entries) {
+    LANGUAGES.forEach(function (lang) {
+      var e = entries[lang] || {};
+      Object.keys(e).forEach(function (key) { TEXTS[lang][key] = e[key]; });
+    });
+  }
+
+  function apply(root, lang) {
+    var L = TEXTS[lang];
+    [["data-t", null], ["data-t-title", "title"], ["data-t-label", "aria-label"]].forEach(function (p) {
+      root.querySelectorAll("[" + p[0] + "]").forEach(function (e) {
+        var v = L[e.getAttribute(p[0])];
+        if (typeof v !== "string") return;
+        if (p[1]) e.setAttribute(p[1], v); else e.textContent = v;
+      });
+    });
+  }
+
+  return { en: TEXTS.en, ru: TEXTS.ru, languages: LANGUAGES, choose: choose, add: add, apply: apply };
+});
