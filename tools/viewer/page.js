@@ -31,13 +31,11 @@ const DEFAULT_THREE = "/usr/share/javascript/three";
 const DATA_MARK = "<!--data-->";
 
 // The three.js files the page uses, as the folder of libjs-three has them.
-const THREE_FILES = ["three.min.js", "examples/js/controls/OrbitControls.js",
-  "examples/js/lines/LineSegmentsGeometry.js", "examples/js/lines/LineMaterial.js",
-  "examples/js/lines/LineSegments2.js"];
+const THREE_FILES = ["three.min.js", "examples/js/controls/OrbitControls.js"];
 
 // The viewer's scripts, in the order they need one another:
 // trajectory.js first, with the id by which the reading worker finds it.
-const VIEWER_SCRIPTS = ["trajectory.js", "texts.js", "reading.js", "scene.js", "camera.js", "frame.js",
+const VIEWER_SCRIPTS = ["trajectory.js", "texts.js", "detail.js", "reading.js", "scene.js", "camera.js", "frame.js",
   "chart.js", "playback.js", "picture.js", "view.js"];
 const SCRIPT_IDS = { "trajectory.js": "pole-trajectory" };
 
@@ -90,19 +88,32 @@ function htmlEscape(s) {
   return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 }
 
-// The page with a trajectory in it: the file's text as it stands (it was
-// read and found to be a trajectory, so it holds only digits, signs,
-// points, e, inf, nan, blanks and line ends), without a byte-order mark.
-// heading is the page's title.
-function withData(page, name, text, heading) {
+// The page with a trajectory in it, in three parts: the page up to the
+// data (its title the heading), the data elements, the rest. The data is
+// the file's text as it stands (it was read and found to be a
+// trajectory, so it holds only digits, signs, points, e, inf, nan, blanks
+// and line ends), without a byte-order mark: one element of id trajectory
+// (named by the file's name), and for a large file more, of class
+// trajectory-more, each split at a line end and at most DATA_PART bytes, so
+// that no element's text is longer than a browser's strings may be.
+const DATA_PART = 16 << 20;
+function around(page, name, heading) {
   const at = page.indexOf(DATA_MARK);
   if (at < 0) throw new Error("the page has no place for data");
-  const data = `<script type="text/plain" id="trajectory" data-name="${htmlEscape(name)}">${text}</script>`;
-  return page.slice(0, at).replace(/<title>[^<]*<\/title>/, `<title>${htmlEscape(heading)}</title>`) +
-    data + page.slice(at + DATA_MARK.length);
+  return {
+    head: page.slice(0, at).replace(/<title>[^<]*<\/title>/, `<title>${htmlEscape(heading)}</title>`),
+    open: (first) => first ? `<script type="text/plain" id="trajectory" data-name="${htmlEscape(name)}">`
+      : `<script type="text/plain" class="trajectory-more">`,
+    close: "</script>\n",
+    tail: page.slice(at + DATA_MARK.length)
+  };
+}
+function withData(page, name, text, heading) {
+  const p = around(page, name, heading);
+  return p.head + p.open(true) + text + p.close + p.tail;
 }
 
-module.exports = { assemble, withData, htmlEscape, MissingThree, DEFAULT_THREE, THREE_FILES, VIEWER_SCRIPTS };
+module.exports = { assemble, withData, around, htmlEscape, MissingThree, DEFAULT_THREE, THREE_FILES, VIEWER_SCRIPTS, DATA_PART };
 
 if (require.main === module) {
   const [output, threeDir, pageFile] = process.argv.slice(2);

@@ -1,44 +1,57 @@
-/* The saved picture: the view with its axes, labels, colour bar and title,
- * on a light background, as a PNG.
+/* The saved picture: the view as the screen shows it (its axes with their
+ * names and numbers, the grid, the marks and their names), the title with
+ * the view's name, and the colour bar and the key beside it, on a white
+ * background, as a PNG of the screen's size or larger.
  *
- *   var c = PolePicture.draw({ scene: canvas, width, height, ratio, title,
- *                              labels: [{ text, x, y, cls, colour }],
- *                              stepLabel, ticks: [{ text, at }] })
- *       scene: the view drawn in light colours (PoleScene.picture), width
- *       and height its CSS size, ratio its device pixels a CSS pixel;
- *       labels as the page shows them (CSS pixels in the view); ticks, the
- *       colour bar's, at from 0 (top) to 1 (bottom)
+ *   var c = PolePicture.draw({ width, height, ratio, title, view,
+ *                              frame(g, s, oy), paths, labels(g, s, oy),
+ *                              stepLabel, ticks: [{ text, at }], keys: [{ text, colour, line }] })
+ *       width, height: the view's CSS size; ratio: the picture's pixels a
+ *       CSS pixel (the screen's, or twice it); frame(g, s, oy) and
+ *       labels(g, s, oy) draw the grid and axes, and the names, numbers and
+ *       marks, onto g at scale s, oy CSS pixels down (PoleFrame.picture);
+ *       paths: the paths drawn at ratio
+ *       (PoleScene.picture); ticks, the colour bar's, at from 0 (top) to 1
  *   PolePicture.save(c, "name.png", done)   done(name, bytes) once it is saved */
 var PolePicture = (function () {
   "use strict";
   var T = PoleTrajectory, FONT = "px DejaVu Sans, Arial, sans-serif";
 
   function draw(p) {
-    var r = p.ratio, W = Math.round(p.width * r), H = Math.round(p.height * r);
-    var titleH = Math.round(34 * r), barW = Math.round(150 * r);
+    var r = p.ratio, W = p.width, H = p.height, titleH = 34, barW = 170;
     var c = document.createElement("canvas");
-    c.width = W + barW; c.height = H + titleH;
+    c.width = Math.round((W + barW) * r); c.height = Math.round((H + titleH) * r);
     var g = c.getContext("2d");
-    g.fillStyle = "#ffffff"; g.fillRect(0, 0, c.width, c.height);
-    g.drawImage(p.scene, 0, titleH, W, H);
-    // Labels where the page shows them.
-    g.textAlign = "center"; g.textBaseline = "middle";
-    p.labels.forEach(function (l) {
-      g.font = (l.cls === "axis" ? "bold " + 15 * r : l.cls === "mark" ? "bold " + 13 * r : 12 * r) + FONT;
-      g.fillStyle = l.cls === "mark" ? (l.colour === "#2ee66b" ? "#12863a" : "#c0271e") : l.cls === "axis" ? "#111" : "#333";
-      g.fillText(l.text, l.x * r, titleH + l.y * r);
-    });
-    g.textAlign = "left"; g.fillStyle = "#111"; g.font = "bold " + 16 * r + FONT;
-    g.fillText(p.title, 12 * r, titleH / 2, W + barW - 24 * r);
-    // The colour bar.
-    var bx = W + 16 * r, by = titleH + 30 * r, bh = Math.max(60 * r, H - 80 * r), bw = 20 * r;
+    g.setTransform(r, 0, 0, r, 0, 0);
+    g.fillStyle = "#ffffff"; g.fillRect(0, 0, W + barW, H + titleH);
+    // The view: frame, paths, labels, each at the view's place.
+    g.save();
+    g.beginPath(); g.rect(0, titleH, W, H); g.clip();
+    p.frame(g, r, titleH);
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.drawImage(p.paths, 0, titleH * r, W * r, H * r);
+    p.labels(g, r, titleH);
+    g.restore();
+    g.setTransform(r, 0, 0, r, 0, 0);
+    g.textAlign = "left"; g.textBaseline = "middle"; g.fillStyle = "#111"; g.font = "bold 16" + FONT;
+    g.fillText(p.title + "  —  " + p.view, 12, titleH / 2, W + barW - 24);
+    // The colour bar and the key.
+    var bx = W + 16, by = titleH + 30, bh = Math.max(60, Math.min(260, H - 150)), bw = 20;
     var grd = g.createLinearGradient(0, by + bh, 0, by);
     T.STOPS.forEach(function (st, i) { grd.addColorStop(i / (T.STOPS.length - 1), T.cssColour(st)); });
     g.fillStyle = grd; g.fillRect(bx, by, bw, bh);
-    g.strokeStyle = "#555"; g.lineWidth = r; g.strokeRect(bx, by, bw, bh);
-    g.fillStyle = "#111"; g.font = 12 * r + FONT;
-    g.fillText(p.stepLabel, bx, by - 22 * r);
-    p.ticks.forEach(function (t) { g.fillText(t.text, bx + bw + 4 * r, by + bh * t.at); });
+    g.strokeStyle = "#555"; g.lineWidth = 1; g.strokeRect(bx, by, bw, bh);
+    g.fillStyle = "#111"; g.font = "12" + FONT;
+    g.fillText(p.stepLabel, bx, by - 16, barW - 20);
+    p.ticks.forEach(function (t) { g.fillText(t.text, bx + bw + 4, by + bh * t.at, barW - bw - 24); });
+    var ky = by + bh + 24;
+    p.keys.forEach(function (k) {
+      g.fillStyle = k.colour;
+      if (k.line) g.fillRect(bx, ky - 1, 18, 2); else { g.beginPath(); g.arc(bx + 6, ky, 5, 0, 2 * Math.PI); g.fill(); }
+      g.fillStyle = "#111";
+      g.fillText(k.text, bx + 24, ky, barW - 40);
+      ky += 18;
+    });
     return c;
   }
 

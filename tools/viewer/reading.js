@@ -7,7 +7,8 @@
  *       file: a File or Blob; limit: positions at most (see Reader);
  *       onProgress(bytesRead, bytesInAll); done(result, where): result as
  *       PoleTrajectory.read gives it, or { ok: false, failed: reason } when
- *       the file cannot be read; where is "worker" or "page"
+ *       the file cannot be read ({ ..., memory: true } when there is no
+ *       room for its positions); where is "worker" or "page"
  *   job.cancel()                     no done() after this
  *
  * The worker is made from the text of the page's <script id="pole-trajectory">
@@ -44,13 +45,19 @@ var PoleReading = (function () {
           "var readSlices = " + String(readSlices) + ";\n" +
           "self.onmessage = " + String(function (e) {
             var d = e.data, file = d.file, fr = new FileReaderSync(), t0 = Date.now();
-            readSlices(self.PoleTrajectory, file.size, d.limit, function (a, b, then) {
-              then(new Uint8Array(fr.readAsArrayBuffer(file.slice(a, b))));
-            }, function (at, size) { self.postMessage({ progress: at, size: size }); }, function (r) {
-              r.ms = Date.now() - t0;
-              if (r.ok) self.postMessage({ result: r }, [r.xyz.buffer, r.finite.buffer]);
-              else self.postMessage({ result: r });
-            });
+            try {
+              readSlices(self.PoleTrajectory, file.size, d.limit, function (a, b, then) {
+                then(new Uint8Array(fr.readAsArrayBuffer(file.slice(a, b))));
+              }, function (at, size) { self.postMessage({ progress: at, size: size }); }, function (r) {
+                r.ms = Date.now() - t0;
+                if (r.ok) self.postMessage({ result: r }, [r.xyz.buffer, r.finite.buffer]);
+                else self.postMessage({ result: r });
+              });
+            } catch (err) {
+              // No room for the positions: said as such, not as a crash.
+              self.postMessage({ result: err instanceof RangeError ? { ok: false, memory: true, failed: String(err.message) }
+                : { ok: false, failed: String(err && err.message || err) } });
+            }
           }) + ";\n";
         workerUrl = URL.createObjectURL(new Blob([src], { type: "text/javascript" }));
       }
@@ -61,10 +68,12 @@ var PoleReading = (function () {
   }
 
   function readHere(file, options, done) {
-    var failed = function (e) { done({ ok: false, failed: String(e && e.message || e) }); };
+    var failed = function (e) { done({ ok: false, memory: e instanceof RangeError, failed: String(e && e.message || e) }); };
     try {
       readSlices(PoleTrajectory, file.size, options.limit, function (a, b, then) {
-        file.slice(a, b).arrayBuffer().then(function (buf) { then(new Uint8Array(buf)); }, failed);
+        file.slice(a, b).arrayBuffer().then(function (buf) {
+          try { then(new Uint8Array(buf)); } catch (e) { failed(e); }
+        }, failed);
       }, options.onProgress || function () {}, done);
     } catch (e) {
       failed(e);

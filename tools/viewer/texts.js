@@ -35,7 +35,7 @@
       dropHint: "Open a trajectory file (Zapis.txt) with the Open button above, or drop it here. " +
         "Drop two files, or use Reference…, to see a second run beside the first.",
       colourStep: "Colour: step", start: "start", end: "end", marker: "marker",
-      mouse: "Drag to turn, right-drag to pan, wheel to zoom; space plays or pauses.",
+      mouse: "Drag to turn (in XY, XZ, YZ to move), right-drag to move, wheel to zoom toward the pointer; space plays or pauses.",
       play: "Play", pause: "Pause", speed: "speed", position: "position",
       rate: function (r) { return r + " steps/s"; },
       reading: function (name) { return "Reading " + name + "…"; },
@@ -55,7 +55,8 @@
       },
       units: "One scale on all axes.",
       thinned: function (m, n) {
-        return "The path is drawn through " + m + " of the " + n + " positions (start and end exact); the playback steps through all.";
+        return "The path is drawn through " + m + " of the " + n + " positions, none left out farther than a pixel from it " +
+          "(start, end and every turn kept); the playback steps through all.";
       },
       leftOut: function (c) { return c + (c === 1 ? " position is" : " positions are") + " not finite: the path breaks there."; },
       blowUp: function (k, n) {
@@ -68,7 +69,22 @@
       chart: "|Δr| per step (the speed times the step)", chartRef: "grey: the reference",
       reference: function (name, summary) { return "reference: " + name + ", " + summary; },
       cannotRead: function (name, why) { return name + " cannot be read: " + why; },
-      failed: "The view could not be shown"
+      failed: "The view could not be shown",
+      save2: "×2", save2Title: "Save the picture at twice its size", viewToolbar: "View",
+      viewName: { "3d": "3D view", xy: "XY view", xz: "XZ view", yz: "YZ view" },
+      empty: function (name) { return name + " is empty (no step was written)."; },
+      tooMany: function (name, limit) {
+        return name + " holds more than " + limit + " positions, more than the viewer can hold.";
+      },
+      noMemory: function (name) { return name + " cannot be read: the browser has not the memory for its positions."; },
+      sameTime: "at the same time", atTime: function (t) { return "t = " + t; },
+      refBefore: "the reference has no position this early", refAfter: "the reference has ended by this time",
+      sameTimeTitle: "Compared at the same time", stepOfRun: "step of the run", stepOfRef: "step of the reference",
+      stepsGiven: "The positions are paired by time from the two steps.",
+      stepsAssumed: function (n, m) {
+        return "Without the steps both runs are taken to last as long, " + (n - 1) + " and " + (m - 1) + " steps.";
+      },
+      gridPlane: function (square) { return "Grid: at the numbers, behind the path; square " + square + "."; }
     },
     ru: {
       noFile: "Траектория не открыта", view: "Вид:", open: "Открыть…", openRef: "Сравнить с…",
@@ -76,7 +92,7 @@
       dropHint: "Откройте файл траектории (Zapis.txt) кнопкой «Открыть…» вверху или перетащите его сюда. " +
         "Два файла сразу или кнопка «Сравнить с…» покажут второй расчёт рядом с первым.",
       colourStep: "Цвет: шаг", start: "начало", end: "конец", marker: "маркер",
-      mouse: "Перетаскивание поворачивает, правой кнопкой сдвигает, колесо меняет масштаб; пробел запускает и останавливает.",
+      mouse: "Перетаскивание поворачивает (в XY, XZ, YZ сдвигает), правой кнопкой сдвигает, колесо увеличивает к указателю; пробел запускает и останавливает.",
       play: "Пуск", pause: "Пауза", speed: "скорость", position: "позиция",
       rate: function (r) { return r + " шаг./с"; },
       reading: function (name) { return "Читается " + name + "…"; },
@@ -99,7 +115,8 @@
       },
       units: "Один масштаб на всех осях.",
       thinned: function (m, n) {
-        return "Линия проведена через " + m + " из " + n + " позиций (начало и конец точно); маркер проходит все.";
+        return "Линия проведена через " + m + " из " + n + " позиций, пропущенные не дальше пикселя от неё " +
+          "(начало, конец и каждый поворот сохранены); маркер проходит все.";
       },
       leftOut: function (c) {
         return c + " " + ru(c, "позиция не конечна", "позиции не конечны", "позиций не конечны") + ": линия там прерывается.";
@@ -114,7 +131,22 @@
       chart: "|Δr| за шаг (скорость, умноженная на шаг)", chartRef: "серая: сравниваемая",
       reference: function (name, summary) { return "сравниваемая: " + name + ", " + summary; },
       cannotRead: function (name, why) { return name + " не читается: " + why; },
-      failed: "Вид не удалось показать"
+      failed: "Вид не удалось показать",
+      save2: "×2", save2Title: "Сохранить рисунок вдвое крупнее", viewToolbar: "Вид",
+      viewName: { "3d": "вид 3D", xy: "вид XY", xz: "вид XZ", yz: "вид YZ" },
+      empty: function (name) { return name + " пуст (ни один шаг не записан)."; },
+      tooMany: function (name, limit) {
+        return "В " + name + " больше " + limit + " позиций — больше, чем вмещает просмотр.";
+      },
+      noMemory: function (name) { return name + " не читается: браузеру не хватает памяти для его позиций."; },
+      sameTime: "в тот же момент", atTime: function (t) { return "t = " + t; },
+      refBefore: "у сравниваемой нет позиции так рано", refAfter: "сравниваемая к этому моменту закончилась",
+      sameTimeTitle: "Сравнение в один момент времени", stepOfRun: "шаг расчёта", stepOfRef: "шаг сравниваемой",
+      stepsGiven: "Позиции сопоставлены по времени из двух шагов.",
+      stepsAssumed: function (n, m) {
+        return "Без шагов оба расчёта считаются одинаково долгими: " + (n - 1) + " и " + (m - 1) + " шагов.";
+      },
+      gridPlane: function (square) { return "Сетка: по числам осей, позади линии; клетка " + square + "."; }
     }
   };
 

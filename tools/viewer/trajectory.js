@@ -123,17 +123,22 @@
   }
 
   // The reader of a file that comes in pieces.
-  //   new Reader({ capacity: positions expected, limit: positions at most })
+  //   new Reader({ capacity: positions expected, limit: positions at most,
+  //                store: false, sink: function (k, x, y, z, finite) {} })
   //   push(piece)   a Uint8Array of the file's bytes, or a string of one
-  //                 character a byte; returns false once the file is known
-  //                 not to be a trajectory (the rest need not be pushed)
+  //                 character a byte (the caller may reuse its buffer
+  //                 afterwards); returns false once the file is known not
+  //                 to be a trajectory (the rest need not be pushed)
   //   end()         the result, as read() gives it
   //   n(), xyz, finite   the positions read so far (n() of them; the
   //                 arrays may be longer), for a view of a file still growing
   //   bytes         the bytes pushed so far
   // Beyond limit positions the result is { ok: false, line, why: "too many
   // positions", limit }, so that a caller with a bound on its memory can say
-  // so before it runs out.
+  // so before it runs out. With store: false no position is kept (a file
+  // of any length is read in constant memory, for its counts and extents),
+  // and sink, when given, is handed each position as it is read (pole's
+  // repeat of the end too: it is known only at the end).
   //
   // Lines are taken whole: the bytes after the last line end wait for the
   // next piece. Blank lines are judged when the next line comes: before a
@@ -143,10 +148,17 @@
   // bytes is an error only once a position follows it.
   function Reader(options) {
     options = options || {};
-    this.capacity = Math.max(16, Math.ceil(options.capacity || 1024));
+    this.keep = options.store !== false;
+    this.sink = options.sink || null;
+    this.capacity = this.keep ? Math.max(16, Math.ceil(options.capacity || 1024)) : 0;
     this.limit = options.limit || Infinity;
     this.xyz = new Float64Array(3 * this.capacity);
     this.finite = new Uint8Array(this.capacity);
+    // The last two positions (x, y, z, finite), the first and the last
+    // finite one and the index of the last: what the end needs, kept or not
+    // (the repeat, equal to the one before, changes none of them).
+    this.before = [0, 0, 0, 0]; this.latest = [0, 0, 0, 0];
+    this.start = null; this.endAt = [0, 0, 0]; this.lastFinite = -1;
     this.lines = 0;          // lines that hold positions
     this.lineNo = 0;         // lines seen
     this.blankAt = 0;        // the first of the blank lines since the last position, or 0
@@ -186,12 +198,22 @@
       this.failure = { ok: false, line: this.lineNo, why: "too many positions", limit: this.limit };
       return false;
     }
-    if (this.lines >= this.capacity) this.grow();
-    var k = this.lines++, o = 3 * k, xyz = this.xyz;
-    xyz[o] = x; xyz[o + 1] = y; xyz[o + 2] = z;
+    var k = this.lines++;
     // x - x is 0 for a finite x, NaN for inf and nan.
-    if (x - x === 0 && y - y === 0 && z - z === 0) {
-      this.finite[k] = 1;
+    var fin = x - x === 0 && y - y === 0 && z - z === 0 ? 1 : 0;
+    if (this.keep) {
+      if (k >= this.capacity) this.grow();
+      var o = 3 * k, xyz = this.xyz;
+      xyz[o] = x; xyz[o + 1] = y; xyz[o + 2] = z;
+      this.finite[k] = fin;
+    }
+    if (this.sink) this.sink(k, x, y, z, fin);
+    var v = this.before; this.before = this.latest; this.latest = v;
+    v[0] = x; v[1] = y; v[2] = z; v[3] = fin;
+    if (fin) {
+      if (!this.kept) this.start = [x, y, z];
+      var e = this.endAt; e[0] = x; e[1] = y; e[2] = z;
+      this.lastFinite = k;
       this.kept++;
       var lo = this.lo, hi = this.hi;
       if (x < lo[0]) lo[0] = x;
@@ -200,9 +222,8 @@
       if (y > hi[1]) hi[1] = y;
       if (z < lo[2]) lo[2] = z;
       if (z > hi[2]) hi[2] = z;
-    } else {
-      this.finite[k] = 0;
-      if (this.firstBad < 0) this.firstBad = k;
+    } else if (this.firstBad < 0) {
+      this.firstBad = k;
     }
     return true;
   };
@@ -247,9 +268,51 @@
 
   function notANumber(b, a, z) { return "not a number: " + quoteField(binaryString(b.subarray(a, z))); }
 
+  // The usual line, read in one pass: three numbers that the fast path of
+  // fieldValue takes, between blanks. Their values into vx, vy, vz and
+  // their places into fields; false for anything else, which position()
+  // then reads field by field (and says what is wrong).
+  Reader.prototype.quick = function (b, a, z) {
+    var i = a, c, f = this.fields;
+    for (var k = 0; k < 3; k++) {
+      while (i < z && ((c = b[i]) === SPACE || c === TAB)) i++;
+      if (i >= z) return false;
+      var s = i, neg = false, m = 0, sig = 0, digits = 0, scale = 0;
+      c = b[i];
+      if (c === 45 || c === 43) { neg = c === 45; c = b[++i]; }
+      while (c >= 48 && c <= 57) { if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; } digits++; c = b[++i]; }
+      if (c === 46) {
+        c = b[++i];
+        while (c >= 48 && c <= 57) { if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; } digits++; scale--; c = b[++i]; }
+      }
+      if (digits === 0) return false;
+      if (c === 101 || c === 69) {
+        c = b[++i];
+        var eneg = false, e = 0, ed = 0;
+        if (c === 45 || c === 43) { eneg = c === 45; c = b[++i]; }
+        while (c >= 48 && c <= 57 && ed < 4) { e = e * 10 + (c - 48); ed++; c = b[++i]; }
+        if (ed === 0) return false;
+        scale += eneg ? -e : e;
+      }
+      if (i < z && c !== SPACE && c !== TAB) return false;
+      if (i > z || sig > 15 || scale < -22 || scale > 22) return false;
+      var v = m === 0 ? 0 : scale < 0 ? m / POW10[-scale] : m * POW10[scale];
+      if (neg) v = -v;
+      if (k === 0) this.vx = v; else if (k === 1) this.vy = v; else this.vz = v;
+      f[2 * k] = s; f[2 * k + 1] = i;
+    }
+    while (i < z && ((c = b[i]) === SPACE || c === TAB)) i++;
+    return i === z;
+  };
+
   // The three numbers of b[a, z) into vx, vy, vz and its fields into cur:
   // true, or why it is not a position.
   Reader.prototype.position = function (b, a, z) {
+    if (this.quick(b, a, z)) {
+      var swap0 = this.prev; this.prev = this.cur; this.cur = swap0;
+      this.cur.b = b; this.cur.f.set(this.fields);
+      return true;
+    }
     if (this.split(b, a, z) !== 3) return "expected three numbers";
     var f = this.fields;
     if ((this.vx = fieldValue(b, f[0], f[1])) === undefined) return notANumber(b, f[0], f[1]);
@@ -281,6 +344,14 @@
       i = lf + 1;
     }
     if (i < b.length) { this.carry.push(b.slice(i)); this.carried = b.length - i; }
+    // The caller may fill its buffer again: the fields of the last two
+    // lines, which the repeat is judged by, are kept apart from it.
+    [this.cur, this.prev].forEach(function (l) {
+      if (l.b !== b) return;
+      var from = l.f[0], to = l.f[5];
+      l.b = b.slice(from, to);
+      for (var k = 0; k < 6; k++) l.f[k] -= from;
+    });
     return true;
   };
 
@@ -314,9 +385,8 @@
     var repeat = 0;
     if (lines >= 2) {
       repeat = 1;
-      var xyz = this.xyz, o = 3 * (lines - 1);
       if (this.byValue) {
-        for (var a = 0; a < 3; a++) if (!Object.is(xyz[o + a], xyz[o - 3 + a])) repeat = 0;
+        for (var a = 0; a < 3; a++) if (!Object.is(this.latest[a], this.before[a])) repeat = 0;
       } else {
         var p = this.prev, q = this.cur;
         for (a = 0; a < 3; a++) {
@@ -326,21 +396,26 @@
         }
       }
     }
-    var n = lines - repeat, kept = this.kept - (repeat && this.finite[lines - 1] ? 1 : 0);
+    var n = lines - repeat, kept = this.kept - (repeat && this.latest[3] ? 1 : 0);
     var ext = kept ? { lo: this.lo.slice(), hi: this.hi.slice() } : null;
-    return { ok: true, n: n, repeat: repeat, lines: lines, xyz: this.xyz.subarray(0, 3 * n),
-             finite: this.finite.subarray(0, n), kept: kept, firstBad: this.firstBad, ext: ext };
+    var last = Math.min(this.lastFinite, n - 1);
+    var out = { ok: true, n: n, repeat: repeat, lines: lines, kept: kept, firstBad: this.firstBad, ext: ext,
+      start: this.start, end: kept ? this.endAt.slice() : null, lastFinite: last };
+    if (this.keep) { out.xyz = this.xyz.subarray(0, 3 * n); out.finite = this.finite.subarray(0, n); }
+    return out;
   };
 
   // Reads a whole file (a Uint8Array of its bytes, or a string of one
   // character a byte). On success:
-  //   { ok: true, n, repeat, lines, xyz, finite, kept, firstBad, ext }
+  //   { ok: true, n, repeat, lines, xyz, finite, kept, firstBad, ext, start, end, lastFinite }
   // n positions (the repeat not counted); lines, the lines that hold
   // positions (n + repeat); xyz, a Float64Array of 3n coordinates, as the
   // file has them (inf and nan too); finite[k] = 1 when position k (line
   // k + 1) has three finite coordinates; kept, how many do; firstBad, the
   // first position that does not (-1 when none); ext, the extents of the
-  // finite positions (as extents() gives them). On failure:
+  // finite positions (as extents() gives them); start and end, the first
+  // and the last finite position, lastFinite the index of the last (null,
+  // null and -1 when none). On failure:
   //   { ok: false, line, why }   why: "expected three numbers", "not a number: FIELD"
   function read(input, options) {
     var b = typeof input === "string" ? bytesOf(input) : input;
@@ -458,6 +533,25 @@
     var d = Math.abs(v) < 1e300 && Math.abs(ax.mid[a]) < 1e300 ? v - ax.mid[a] : (v / 2 - ax.mid[a] / 2) * 2;
     return d / ax.half;
   }
+  // normalise as (v - origin[a]) * scale, where no value of the box comes
+  // near the end of the double range (there normalise takes halves, and
+  // this is null): for a loop over millions of positions.
+  //   affine(axes({ lo: [0, 0, 0], hi: [10, 4, 4] })) = { origin: [5, 2, 2], scale: 0.2 }
+  function affine(ax) {
+    for (var a = 0; a < 3; a++) if (!(Math.abs(ax.lo[a]) < 1e300 && Math.abs(ax.hi[a]) < 1e300)) return null;
+    return { origin: ax.mid.slice(), scale: 1 / ax.half };
+  }
+
+  // The coordinate of axis a, in the file's units, of the point n of the
+  // box's frame: normalise undone (n times half may pass the largest
+  // double where the sum does not).
+  //   denormalise(ax, a, normalise(ax, a, v)) = v, but for the rounding
+  function denormalise(ax, a, n) {
+    var d = n * ax.half, m = ax.mid[a];
+    if (Math.abs(d) < 1e300 && Math.abs(m) < 1e300) return m + d;
+    var v = (m / 2 + n * (ax.half / 2)) * 2;
+    return v === Infinity ? Number.MAX_VALUE : v === -Infinity ? -Number.MAX_VALUE : v;
+  }
 
   // A tick's label: the digits the tick step needs, in fixed notation, or
   // for very large or small numbers in exponential notation without
@@ -484,47 +578,104 @@
     return s.indexOf(".") >= 0 ? s.replace(/\.?0+$/, "") : s;
   }
 
-  // |Δr| of each step: the distance from position k to position k + 1, for
-  // k from 0 to n - 2 (the speed times the step); NaN where either end is
-  // not finite, Infinity where the distance exceeds the double range.
+  // |Δr| of step k: the distance from position k to position k + 1 (the
+  // speed times the step); NaN where either end is not finite, Infinity
+  // where the distance exceeds the double range.
+  function stepLength(xyz, finite, k) {
+    if (!finite[k] || !finite[k + 1]) return NaN;
+    var o = 3 * k, dx = xyz[o + 3] - xyz[o], dy = xyz[o + 4] - xyz[o + 1], dz = xyz[o + 5] - xyz[o + 2];
+    var d2 = dx * dx + dy * dy + dz * dz;
+    // Squares that neither overflow nor lose subnormals: the plain sum;
+    // else the careful hypot, and for differences beyond the double range
+    // the halves.
+    if (d2 < 1e300 && d2 > 1e-300) return Math.sqrt(d2);
+    if (isFinite(dx) && isFinite(dy) && isFinite(dz)) return Math.hypot(dx, dy, dz);
+    dx = xyz[o + 3] / 2 - xyz[o] / 2; dy = xyz[o + 4] / 2 - xyz[o + 1] / 2; dz = xyz[o + 5] / 2 - xyz[o + 2] / 2;
+    return 2 * Math.hypot(dx, dy, dz);
+  }
+  // |Δr| of every step, k from 0 to n - 2.
   function stepLengths(xyz, finite, n) {
     var d = new Float64Array(Math.max(0, n - 1));
-    for (var k = 0; k + 1 < n; k++) {
-      if (!finite[k] || !finite[k + 1]) { d[k] = NaN; continue; }
-      var dx = xyz[3 * k + 3] - xyz[3 * k], dy = xyz[3 * k + 4] - xyz[3 * k + 1], dz = xyz[3 * k + 5] - xyz[3 * k + 2];
-      if (isFinite(dx) && isFinite(dy) && isFinite(dz)) d[k] = Math.hypot(dx, dy, dz);
-      else {
-        // The difference of two values near the largest double: halved.
-        dx = xyz[3 * k + 3] / 2 - xyz[3 * k] / 2; dy = xyz[3 * k + 4] / 2 - xyz[3 * k + 1] / 2;
-        dz = xyz[3 * k + 5] / 2 - xyz[3 * k + 2] / 2;
-        d[k] = 2 * Math.hypot(dx, dy, dz);
-      }
-    }
+    for (var k = 0; k + 1 < n; k++) d[k] = stepLength(xyz, finite, k);
     return d;
   }
 
-  // The distance between position k of run p and the position of run q at
-  // the same fraction of its run: runs of one time with different steps
-  // (a step halved gives twice the positions) are compared at the same
-  // time, runs of one step count position by position. NaN when either
-  // position is not finite.
-  //   p of 3 positions, q of 5: k = 1 of p against position 2 of q
-  function partnerOf(p, q, k) {
-    return p.n > 1 ? Math.round(k * (q.n - 1) / (p.n - 1)) : 0;
+  // The chart's data over every step of a run of any length: the steps in
+  // bins of per consecutive steps (per = 1 up to max steps), each bin's
+  // least and greatest finite |Δr| (NaN when it has none) and whether a
+  // step that is not finite falls in it, so that the line breaks there.
+  //   var b = new StepBins({ xyz, finite, n }, 65536); b.run(0, n - 1)
+  //   -> b.per, b.count, b.lo, b.hi, b.gap; b.min, b.max over all finite steps
+  // run(from, to) takes steps from to to (exclusive) in order, so that a
+  // page can take 10^7 of them in slices.
+  function StepBins(src, max) {
+    var steps = Math.max(0, src.n - 1);
+    this.src = src;
+    this.steps = steps;
+    this.per = Math.max(1, Math.ceil(steps / (max || 65536)));
+    this.count = Math.ceil(steps / this.per);
+    this.lo = new Float64Array(this.count).fill(NaN);
+    this.hi = new Float64Array(this.count).fill(NaN);
+    this.gap = new Uint8Array(this.count);
+    this.min = Infinity; this.max = -Infinity;
   }
-  function distanceAt(p, q, k) {
-    var j = partnerOf(p, q, k);
-    if (k >= p.n || j >= q.n || !p.finite[k] || !q.finite[j]) return NaN;
-    var dx = p.xyz[3 * k] - q.xyz[3 * j], dy = p.xyz[3 * k + 1] - q.xyz[3 * j + 1], dz = p.xyz[3 * k + 2] - q.xyz[3 * j + 2];
-    return Math.hypot(dx, dy, dz);
+  StepBins.prototype.run = function (from, to) {
+    var s = this.src, per = this.per, lo = this.lo, hi = this.hi;
+    for (var k = from; k < to; k++) {
+      var v = stepLength(s.xyz, s.finite, k), c = (k / per) | 0;
+      if (!(v - v === 0)) { this.gap[c] = 1; continue; }
+      if (!(v >= lo[c])) lo[c] = v;
+      if (!(v <= hi[c])) hi[c] = v;
+      if (v < this.min) this.min = v;
+      if (v > this.max) this.max = v;
+    }
+  };
+
+  // Two runs compared at the same time. The file's line k + 1 is the
+  // position after step k + 1, at the time (k + 1) dt of a run of step dt;
+  // the position of run q at the time of position k of run p (steps dp and
+  // dq) is therefore position (k + 1) dp / dq - 1 of q, a position of its
+  // own when the ratio is whole, else between two, taken on the straight
+  // line between them.
+  //   sameTime(4, 0.1, 0.05) = 9       twice the positions: position 9, not 8
+  //   sameTime(1, 0.1, 0.04) = 4       the time 0.2 is 5 steps of 0.04
+  function sameTime(k, dp, dq) {
+    var j = (k + 1) * dp / dq - 1, r = Math.round(j);
+    // A whole position, but for the rounding of the quotient.
+    return Math.abs(j - r) <= 1e-9 * (Math.abs(j) + 1) ? r : j;
+  }
+  // The steps of two runs when not given: both taken to last as long, n - 1
+  // steps each (pole makes time / step + 1 of them).
+  //   stepRatio(1431, 2861) = 0.5      half the step, twice the positions
+  function stepRatio(np, nq) { return np > 1 && nq > 1 ? (np - 1) / (nq - 1) : 1; }
+  // The distance between position k of p and q at the same time (steps
+  // dp, dq; only their ratio matters):
+  //   { d, j }   j, the place in q (see sameTime); d NaN where q has no
+  //              finite position there, before its first line (j < 0) or
+  //              after its last (j > q.n - 1)
+  function distanceAtTime(p, q, k, dp, dq) {
+    var j = sameTime(k, dp, dq), out = { d: NaN, j: j };
+    if (!(k < p.n) || !p.finite[k] || !(j >= 0) || !(j <= q.n - 1)) return out;
+    var j0 = Math.floor(j), f = j - j0, j1 = f > 0 ? j0 + 1 : j0;
+    if (!q.finite[j0] || !q.finite[j1]) return out;
+    var d = [0, 0, 0];
+    for (var c = 0; c < 3; c++) {
+      var a = q.xyz[3 * j0 + c];
+      d[c] = p.xyz[3 * k + c] - (f > 0 ? a + f * (q.xyz[3 * j1 + c] - a) : a);
+    }
+    out.d = Math.hypot(d[0], d[1], d[2]);
+    return out;
   }
 
-  // The URL fragment: "#view=xz&at=0.5&lang=ru" chooses the view (3d, xy,
-  // xz, yz), the marker's place as a fraction of the run (0 to 1) and the
-  // language (en, ru). Anything else, or a malformed part (a bad escape, an
-  // unknown view, a fraction outside [0, 1] or not a number), is ignored.
+  // The URL fragment: "#view=xz&at=0.5&lang=ru&step=0.1&refstep=0.05"
+  // chooses the view (3d, xy, xz, yz), the marker's place as a fraction of
+  // the run (0 to 1), the language (en, ru) and the time steps of the run
+  // and of its reference (numbers above 0). Anything else, or a malformed
+  // part (a bad escape, an unknown view, a fraction outside [0, 1], a step
+  // of 0, anything not a number), is ignored.
   //   parseFragment("#view=XZ&at=0.25") = { view: "xz", at: 0.25 }
-  //   parseFragment("#at=50%") = {}
+  //   parseFragment("#at=50%&step=-1") = {}
+  var NUMBER = /^(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/;
   function parseFragment(hash) {
     var out = {};
     String(hash || "").replace(/^#/, "").split("&").forEach(function (kv) {
@@ -539,10 +690,14 @@
       }
       value = value.trim().toLowerCase();
       if (key === "view" && /^(3d|xy|xz|yz)$/.test(value)) out.view = value;
-      else if (key === "at" && /^(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/.test(value)) {
+      else if (key === "at" && NUMBER.test(value)) {
         var f = Number(value);
         if (f >= 0 && f <= 1) out.at = f;
       } else if (key === "lang" && /^(en|ru)$/.test(value)) out.lang = value;
+      else if ((key === "step" || key === "refstep") && NUMBER.test(value)) {
+        var d = Number(value);
+        if (d > 0 && d < Infinity) out[key] = d;
+      }
     });
     return out;
   }
@@ -563,9 +718,10 @@
 
   return {
     read: read, Reader: Reader, binaryString: binaryString, bytesOf: bytesOf, quoteField: quoteField, blowUp: blowUp,
-    extents: extents, middle: middle, niceStep: niceStep, axes: axes, tickValue: tickValue,
-    normalise: normalise, tickLabel: tickLabel, short: short, stepLengths: stepLengths,
-    distanceAt: distanceAt, partnerOf: partnerOf, parseFragment: parseFragment, STOPS: STOPS, colourAt: colourAt,
+    extents: extents, middle: middle, halfWidth: halfWidth, niceStep: niceStep, axes: axes, tickValue: tickValue,
+    normalise: normalise, denormalise: denormalise, affine: affine, tickLabel: tickLabel, short: short, stepLength: stepLength, stepLengths: stepLengths,
+    StepBins: StepBins, sameTime: sameTime, stepRatio: stepRatio, distanceAtTime: distanceAtTime,
+    parseFragment: parseFragment, STOPS: STOPS, colourAt: colourAt,
     cssColour: cssColour
   };
 });
