@@ -3,8 +3,9 @@
 # messages and exit codes ("data"); and the pages of many runs, and the
 # page with no data (BUILD_DIR/pole-viewer.html, or made here), as
 # Chromium driven by Selenium opens them from file:// ("browser", the
-# checks in view_browser.py).
-#   view_test.sh data|browser POLE_BINARY SOURCE_DIR [BUILD_DIR]
+# checks in view_browser.py); a run of more than 10^7 positions through
+# both tools and the page ("big").
+#   view_test.sh data|browser|big POLE_BINARY SOURCE_DIR [BUILD_DIR]
 set -uo pipefail
 mode=$1
 pole=$(readlink -f "$2")
@@ -148,6 +149,45 @@ if [[ $mode == data ]]; then
   exit
 fi
 
+# Big: a run of more than 10^7 positions (half a gigabyte, made in seconds
+# in the shape of pole's file: pole itself takes minutes for it), through
+# both tools and the page with no data.
+if [[ $mode == big ]]; then
+  n=10500000
+  node "$src/tests/viewer/helix.js" $n big.txt || { echo "FAIL no big file"; exit 1; }
+  last=$(tail -n 1 big.txt)
+  # The page holds the file as it stands, in parts no browser string is too
+  # short for, each ending at a line end.
+  check "big page" 0 "big.html: $n positions, one per step" -- "$view" big.txt -o big.html
+  parts=$(grep -c '^<script type="text/plain" class="trajectory-more">' big.html)
+  data=$(LC_ALL=C awk '/^<script type="text\/plain" (id="trajectory"|class="trajectory-more")/ { on = 1; sub(/^[^>]*>/, "") }
+    on && /^<\/script>/ { on = 0; next }
+    on { bytes += length($0) + 1; lines++; tail = $0 }
+    END { print bytes, lines, tail }' big.html)
+  if ((parts < 10)) || [[ $data != "$(wc -c < big.txt) $((n + 1)) $last" ]]; then
+    fail "big page: $parts parts, data \"$data\" for $(wc -c < big.txt) bytes, $((n + 1)) lines, last \"$last\""
+  else
+    pass
+  fi
+  check "big page to a full disk" 1 "view-trajectory: cannot write /dev/full: No space left on device" -- "$view" big.txt -o /dev/full
+  rm -f big.html
+  if command -v gnuplot > /dev/null 2>&1; then
+    check "big picture" 0 "big.png: $n positions, one per step" -- "$src/tools/plot-trajectory" big.txt -o big.png
+    [[ $(head -c 8 big.png | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] && pass || fail "big.png is not a PNG"
+  fi
+  ls -a | grep -q '\.part$' && fail "a part of an output was left behind: $(ls -a | grep '\.part$')"
+  if [[ -x /usr/bin/chromium && -x /usr/bin/chromedriver ]] && /usr/bin/python3 -c 'import selenium, PIL' 2> /dev/null; then
+    if [[ -n $build && -r $build/pole-viewer.html ]]; then cp "$build/pole-viewer.html" .; else node "$src/tools/viewer/page.js" pole-viewer.html; fi
+    /usr/bin/python3 "$src/tests/view_browser.py" "$tmp" --big big.txt || fails=$((fails + 1))
+    [[ -n ${VIEW_TEST_KEEP:-} ]] && mkdir -p "$VIEW_TEST_KEEP" && cp ./*.png "$VIEW_TEST_KEEP/"
+  else
+    echo "chromium, chromedriver or python3-selenium missing: the big run in the browser is not checked"
+  fi
+  echo "$passes passed, $fails failed"
+  ((fails == 0))
+  exit
+fi
+
 # Browser: the pages of the examples, of a fast particle, of extents from
 # 1e-320 to 1e300, of a run that blew up, of a big file, and the page with
 # no data, in Chromium driven by Selenium (view_browser.py).
@@ -172,9 +212,12 @@ done
 # A fast particle: a path a million wide from a step of a thousand.
 mkdir fast && (cd fast && printf '1\n1000 0 0\n0 0 0.01\n0 0 0\n0 0 0\n1000\n1\n' | "$pole" > /dev/null)
 page fast fast/Zapis.txt
-# The E×B drift with half the step: the reference run.
+# The E×B drift with half the step, and with 0.03 (a step the first's does
+# not divide): the reference runs.
 mkdir half && (cd half && sed '$s/.*/0.05/' "$src/examples/exb-drift.txt" | "$pole" > /dev/null)
 cp half/Zapis.txt exb-half.txt
+mkdir third && (cd third && sed '$s/.*/0.03/' "$src/examples/exb-drift.txt" | "$pole" > /dev/null)
+cp third/Zapis.txt exb-third.txt
 # A helix scaled to the ends of the double range, offset far from its size,
 # and a run that grows without bound and stops being finite.
 helix() {  # helix SCALE OFFSET
@@ -199,6 +242,7 @@ LC_ALL=C awk 'BEGIN { for (i = 0; i < 250000; i++) printf "%.6g %.6g %.6g\n", co
 page big big.txt
 printf 'nan nan nan\n1 inf 2\n' > allnan.txt
 printf '1 2 3\n4 5\n' > short.txt
+: > empty.txt
 if [[ -n $build && -r $build/pole-viewer.html ]]; then
   cp "$build/pole-viewer.html" .
 else
@@ -225,7 +269,7 @@ fi
     ends=true
     [[ $p == blown ]] && note="The run is not finite from step 302 of 303 on" && ends=false
     [[ $p == gap ]] && note="10 positions are not finite: the path breaks there."
-    [[ $p == big ]] && note="drawn through 200001 of the 250000 positions"
+    [[ $p == big ]] && note="The path is drawn through"
     ((first)) || echo ","
     first=0
     printf '"%s": {"plane": "%s", "note": "%s", "ends": %s}' "$p" "$plane" "$note" "$ends"

@@ -5,6 +5,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("path");
 const T = require(path.join(__dirname, "..", "..", "tools", "viewer", "trajectory.js"));
+const TEXTS = require(path.join(__dirname, "..", "..", "tools", "viewer", "texts.js"));
 
 const bytes = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
 const read = (s) => T.read(bytes(s));
@@ -83,6 +84,71 @@ test("a string of one character a byte reads as its bytes do", () => {
   assert.equal(T.binaryString(big).length, 100000);
 });
 
+test("a file in pieces, split anywhere, reads as the whole", () => {
+  // The cases where a line's end, a blank line or the last line decide.
+  const files = ["1 2 3\n4 5 6\n4 5 6\n", "1 2 3\n4 5 6\n4 5 6.0\n", "\xEF\xBB\xBF1 2 3\r\n4 5 6\r\n4 5 6\r\n",
+    "1 2 3\r\n\r\n  \t\r\n", "1 2 3\n\n4 5 6\n", "\n\n1 2 3\n", "1 2 3\r\r\n4 5 6\n", "1 2 3\r\r\n", "1 2 3 \r\r\n\n",
+    "1 2 3 \r \n4 5 6\n", "1 2 3\n1,5 2 3\n", "1 nan 3\ninf 2 3\n-inf 1 1\n", "1 2 3\nnan nan nan\nnan nan nan\n",
+    "\xEF\xBB\xBF", "", "   ", "1 2 3", "1 2 3\n4 5", "1 2 1e\n", "1e-300 2.5E+300 4.9e-324\n", "1 2 " + "9".repeat(60) + "\n"];
+  const summary = (t) => t.ok ? [t.n, t.repeat, t.lines, t.kept, t.firstBad, coords(t), t.ext, t.start, t.end, t.lastFinite] : t;
+  for (const file of files) {
+    const whole = summary(read(file)), b = bytes(file);
+    // Every split in two, and a byte at a time.
+    const splits = [];
+    for (let k = 0; k <= b.length; k++) splits.push([b.subarray(0, k), b.subarray(k)]);
+    splits.push(Array.from(b, (c) => Uint8Array.of(c)));
+    for (const pieces of splits) {
+      const r = new T.Reader({ capacity: 1 });
+      for (const p of pieces) r.push(p);
+      assert.deepEqual(summary(r.end()), whole, JSON.stringify(file) + " in " + pieces.length + " pieces");
+      assert.equal(r.bytes, b.length);
+    }
+    // One buffer filled again for every piece, as a file is read.
+    for (const size of [5, 7, 16]) {
+      const r = new T.Reader(), buf = new Uint8Array(size);
+      for (let k = 0; k < b.length; k += size) {
+        const piece = b.subarray(k, k + size);
+        buf.set(piece);
+        r.push(buf.subarray(0, piece.length));
+        buf.fill(0x58);
+      }
+      assert.deepEqual(summary(r.end()), whole, JSON.stringify(file) + " through one buffer of " + size);
+    }
+  }
+});
+
+test("read without keeping the positions: counts, extents, ends; each handed over", () => {
+  // [file, start, end, last finite]
+  const cases = [["1 2 3\n4 5 6\n4 5 6\n", [1, 2, 3], [4, 5, 6], 1], ["nan 0 0\n1 2 3\ninf 0 0\n7 8 9\nnan 1 1\n", [1, 2, 3], [7, 8, 9], 3],
+    ["nan 0 0\n", null, null, -1], ["1 2 3\n", [1, 2, 3], [1, 2, 3], 0]];
+  for (const [file, start, end, lastFinite] of cases) {
+    const whole = read(file), seen = [];
+    const r = new T.Reader({ store: false, sink: (k, x, y, z, f) => seen.push([k, x, y, z, f]) });
+    r.push(bytes(file));
+    const t = r.end();
+    assert.deepEqual([t.n, t.repeat, t.kept, t.firstBad, t.ext, t.xyz, t.finite], [whole.n, whole.repeat, whole.kept, whole.firstBad, whole.ext, undefined, undefined]);
+    assert.deepEqual([t.start, t.end, t.lastFinite], [start, end, lastFinite], file);
+    assert.deepEqual([whole.start, whole.end, whole.lastFinite], [start, end, lastFinite], file);
+    assert.deepEqual(seen.map((p) => p.slice(1, 4)).flat(), Array.from(read(file).xyz).concat(whole.repeat ? end : []), file);
+    assert.deepEqual(seen.map((p) => p[4]), Array.from(whole.finite).concat(whole.repeat ? [1] : []), file);
+  }
+});
+
+test("positions as numbers; a limit on their number", () => {
+  const r = new T.Reader();
+  r.pushPositions(new Float64Array([1, 2, 3, 4, 5, 6]));
+  r.pushPositions([4, 5, 6, NaN, 0, 0], 1);
+  const t = r.end();
+  assert.deepEqual([t.n, t.repeat, t.kept, coords(t)], [2, 1, 2, [1, 2, 3, 4, 5, 6]]);
+  const q = new T.Reader();
+  q.pushPositions([1, 2, 3, NaN, 0, 0, NaN, 0, 0]);
+  assert.deepEqual([q.end().n, q.end().repeat], [2, 1]);
+  assert.throws(() => q.push("1 2 3\n"));
+  assert.deepEqual(T.read(bytes("1 2 3\n4 5 6\n7 8 9\n"), { limit: 2 }),
+    { ok: false, line: 3, why: "too many positions", limit: 2 });
+  assert.equal(T.read(bytes("1 2 3\n4 5 6\n"), { limit: 2 }).ok, true);
+});
+
 test("a run that blew up: the first position of the non-finite tail", () => {
   const cases = [["1 2 3\n", -1], ["1 2 3\nnan 0 0\n4 5 6\n", -1], ["1 2 3\n1e308 0 0\ninf 0 0\nnan nan nan\n", 2],
     ["nan 0 0\n", 0], ["1 0 0\n2 0 0\ninf 0 0\ninf 0 0\n", 2]];
@@ -135,6 +201,16 @@ test("axes: box in whole ticks, its middle and half-width, every range drawable"
     const nlo = T.normalise(ax, 0, lo), nhi = T.normalise(ax, 0, hi);
     assert.ok(Number.isFinite(nlo) && Number.isFinite(nhi) && nlo >= -1 - 1e-6 && nhi <= 1 + 1e-6, `[${lo}, ${hi}]: ${nlo} ${nhi}`);
     assert.ok(Number.isFinite(ax.half) && ax.half > 0);
+    // As an affine map, where the box keeps clear of the double's end.
+    const af = T.affine(ax);
+    if (Math.abs(lo) < 1e300 && Math.abs(hi) < 1e300) {
+      for (const v of [lo, hi]) assert.ok(Math.abs((v - af.origin[0]) * af.scale - T.normalise(ax, 0, v)) < 1e-12);
+    } else assert.equal(af, null);
+    // And back to the file's units.
+    for (const v of [lo, hi]) {
+      const back = T.denormalise(ax, 0, T.normalise(ax, 0, v));
+      assert.ok(Math.abs(back - v) <= 1e-12 * Math.max(Math.abs(v), ax.half), `[${lo}, ${hi}]: ${v} back as ${back}`);
+    }
     if (hi > lo) assert.ok(nhi - nlo > 0.2, `[${lo}, ${hi}]: the motion spans ${nhi - nlo} of the box`);
   }
   // A flat axis between two ticks keeps them; one on a tick gets one
@@ -152,22 +228,51 @@ test("tick labels and readouts", () => {
   for (const [v, want] of shorts) assert.equal(T.short(v), want);
 });
 
-test("|Δr| per step, and the distance between two runs", () => {
+test("|Δr| per step, in bins over any number of steps", () => {
   const t = read("0 0 0\n3 4 0\nnan 0 0\n3 4 12\n3 4 12\n-1.5e308 0 0\n1.5e308 0 0\n");
   assert.equal(t.n, 7);
   assert.deepEqual(Array.from(T.stepLengths(t.xyz, t.finite, t.n)), [5, NaN, NaN, 0, 1.5e308, Infinity]);
   assert.deepEqual(Array.from(T.stepLengths(new Float64Array(3), new Uint8Array([1]), 1)), []);
-  // Same step count: position by position.
-  const p = read("0 0 0\n1 0 0\n2 0 0\n"), q = read("0 0 0\n1 2 2\nnan 0 0\n");
-  assert.deepEqual([0, 1, 2, 3].map((k) => T.distanceAt(p, q, k)), [0, 2 * Math.SQRT2, NaN, NaN]);
-  // Half the step, twice the positions: the same time.
-  const h = read("0 0 0\n0.5 0 0\n1 0 3\n1.5 0 0\n2 4 0\n");
-  assert.deepEqual([0, 1, 2].map((k) => T.partnerOf(p, h, k)), [0, 2, 4]);
-  assert.deepEqual([0, 1, 2].map((k) => T.distanceAt(p, h, k)), [0, 3, 4]);
-  assert.deepEqual([0, 1, 2, 3, 4].map((k) => T.partnerOf(h, p, k)), [0, 1, 1, 2, 2]);
+  // Subnormal steps keep their digits: 3e-320 and 4e-320 give 5e-320.
+  const sub = read("0 0 0\n3e-320 4e-320 0\n");
+  assert.equal(T.stepLength(sub.xyz, sub.finite, 0), 5e-320);
+  // Bins of one step are the steps; of more, their least and greatest.
+  // A step beyond the double range breaks the line, as one not finite.
+  const one = new T.StepBins(t, 100);
+  one.run(0, t.n - 1);
+  assert.deepEqual([one.per, one.count, Array.from(one.lo), Array.from(one.gap), one.min, one.max],
+    [1, 6, [5, NaN, NaN, 0, 1.5e308, NaN], [0, 1, 1, 0, 0, 1], 0, 1.5e308]);
+  const two = new T.StepBins(t, 3);
+  two.run(0, 3); two.run(3, 6);
+  assert.deepEqual([two.per, two.count, Array.from(two.lo), Array.from(two.hi), Array.from(two.gap)],
+    [2, 3, [5, 0, 1.5e308], [5, 0, 1.5e308], [1, 1, 1]]);
 });
 
-test("URL fragments: the view, the marker's place, the language; anything malformed ignored", () => {
+test("two runs compared at the same time", () => {
+  // Line k + 1 of a file is the position after step k + 1, at (k + 1) dt.
+  // [k, dp, dq, position of q at that time]
+  const times = [[0, 0.1, 0.1, 0], [4, 0.1, 0.1, 4], [0, 0.1, 0.05, 1], [4, 0.1, 0.05, 9], [9, 0.05, 0.1, 4],
+    [0, 0.05, 0.1, -0.5], [1, 0.1, 0.04, 4], [0, 0.1, 0.03, 2.3333333333333335], [2, 1e-3, 1e-3 / 3, 8]];
+  for (const [k, dp, dq, want] of times) assert.equal(T.sameTime(k, dp, dq), want, `${k} ${dp} ${dq}`);
+  // Without the steps: both runs taken to last as long.
+  assert.equal(T.stepRatio(1431, 2861), 0.5);
+  assert.equal(T.stepRatio(3, 3), 1);
+  // p, steps of 0.1 along x at speed 1: x = 0.1 (k + 1). h, steps of 0.05
+  // at the same speed but 3 off in z at its third position.
+  const p = read("0.1 0 0\n0.2 0 0\n0.3 0 0\n"), h = read("0.05 0 0\n0.1 0 0\n0.15 0 3\n0.2 0 0\n0.25 0 0\n0.3 0 0\n");
+  const at = (q, k, dp, dq) => T.distanceAtTime(p, q, k, dp, dq);
+  assert.deepEqual([0, 1, 2].map((k) => at(h, k, 0.1, 0.05)), [{ d: 0, j: 1 }, { d: 0, j: 3 }, { d: 0, j: 5 }]);
+  // Steps of 0.04: between positions, on the line between them.
+  const f = read("0.04 0 0\n0.08 0 0\n0.12 0 4\n0.16 0 0\n0.2 0 0\n");
+  assert.deepEqual(at(f, 0, 0.1, 0.04), { d: 2, j: 1.5 });
+  assert.deepEqual(at(f, 1, 0.1, 0.04), { d: 0, j: 4 });
+  // Before the first line, after the last, or not finite: no distance.
+  const g = read("0.2 0 0\nnan 0 0\n0.6 0 0\n");
+  assert.deepEqual([0, 1, 2].map((k) => at(g, k, 0.1, 0.2)).map((r) => [r.d, +r.j.toFixed(12)]), [[NaN, -0.5], [0, 0], [NaN, 0.5]]);
+  assert.deepEqual(at(read("0.1 0 0\n"), 1, 0.1, 0.1), { d: NaN, j: 1 });
+});
+
+test("URL fragments: the view, the marker's place, the language, the steps; anything malformed ignored", () => {
   const cases = [
     ["#view=xz&at=0.5", { view: "xz", at: 0.5 }],
     ["view=XZ&at=0.25", { view: "xz", at: 0.25 }],
@@ -184,6 +289,9 @@ test("URL fragments: the view, the marker's place, the language; anything malfor
     ["#at=0x1", {}],
     ["#=3d&&view&x=1", {}],
     ["#view=xy&view=yz", { view: "yz" }],
+    ["#step=0.1&refstep=5e-2", { step: 0.1, refstep: 0.05 }],
+    ["#step=0&refstep=-1", {}],
+    ["#step=1e999&refstep=x", {}],
     ["", {}],
     [undefined, {}],
   ];
@@ -198,7 +306,7 @@ test("colours along the run and the summary line", () => {
   const cases = [["1 2 3\n", "1 position"], ["1 2 3\n1 2 3\n", "1 position, one per step"],
     ["1 2 3\nnan 0 0\ninf 0 0\ninf 0 0\n", "3 positions, one per step (2 not finite, left out)"],
     ["1 2 3\n4 5 6\n", "2 positions"]];
-  for (const [file, want] of cases) assert.equal(T.summary(read(file)), want);
+  for (const [file, want] of cases) assert.equal(TEXTS.en.summary(read(file)), want);
 });
 
 test("numbers read as Number reads them: 3 x 66666 spellings from a fixed seed", () => {

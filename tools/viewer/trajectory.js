@@ -17,6 +17,13 @@
  * A number that overflows the double (1e400) is a position that is not
  * finite, like inf; one that underflows (1e-400) is zero, as strtod has it.
  *
+ * The same file may come in pieces, split anywhere (a file read in slices,
+ * a program's output as it is written): a Reader takes them one by one and
+ * gives, at its end, what read() gives for the whole.
+ *   var r = new Reader();
+ *   r.push(bytesOf("1 2 3\n4 5")); r.push(bytesOf(" 6\n4 5 6\n"));
+ *   r.end()                                 -> { ok: true, n: 2, repeat: 1, ... }
+ *
  * Works as a CommonJS module (node) and as a browser global, PoleTrajectory.
  */
 (function (root, factory) {
@@ -27,21 +34,22 @@
 
   var SPACE = 32, TAB = 9, LF = 10, CR = 13;
 
-  // The bytes of a file as a string of one character a byte, so that an
-  // offset in one is the offset in the other. Every single-byte decoder
-  // keeps offsets so; the browser's fast one (windows-1252) differs from
-  // Latin-1 only for bytes 0x80 to 0x9F, which no number holds: a message
-  // that quotes a field takes its bytes from the file itself (quoteBytes).
-  var decoder = null;
-  try { decoder = new TextDecoder("windows-1252"); } catch (e) { decoder = null; }
+  // The bytes of a file as a string of one character a byte.
   function binaryString(bytes) {
     var parts = [], CHUNK = 8192;
     for (var i = 0; i < bytes.length; i += CHUNK)
       parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(i + CHUNK, bytes.length))));
     return parts.join("");
   }
-  function byteString(bytes) {
-    return decoder ? decoder.decode(bytes) : binaryString(bytes);
+  // A string of one character a byte as its bytes: ASCII (what a
+  // trajectory holds) by the platform's encoder, anything else one
+  // character at a time.
+  var encoder = typeof TextEncoder !== "undefined" ? new TextEncoder() : null;
+  function bytesOf(s) {
+    if (encoder && !/[^\x00-\x7f]/.test(s)) return encoder.encode(s);
+    var b = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) b[i] = s.charCodeAt(i) & 0xff;
+    return b;
   }
 
   // A field as a message may show it: backslash and every byte outside
@@ -63,7 +71,7 @@
     return out;
   }
 
-  // Is s[a, b) a number as the file's format has it (see the top)? Its
+  // Is b[a, z) a number as the file's format has it (see the top)? Its
   // value, or undefined for anything else. Most numbers are read here
   // exactly: up to 15 significant digits and a power of ten up to 10^22
   // are exact doubles, and one multiplication or division of the two is
@@ -71,24 +79,23 @@
   // which rounds correctly too.
   var POW10 = [1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
                1e17, 1e18, 1e19, 1e20, 1e21, 1e22];
-  function fieldValue(s, a, b) {
-    var i = a, c = s.charCodeAt(i), neg = false;
+  function fieldValue(b, a, z) {
+    var i = a, c = b[i], neg = false;
     if (c === 43 || c === 45) { neg = c === 45; i++; }
     var unsigned = i;
-    if (b - i === 3) {
-      var w = s.substr(i, 3);
-      if (w === "inf") return neg ? -Infinity : Infinity;
-      if (w === "nan") return NaN;
+    if (z - i === 3) {
+      if (b[i] === 105 && b[i + 1] === 110 && b[i + 2] === 102) return neg ? -Infinity : Infinity;   // inf
+      if (b[i] === 110 && b[i + 1] === 97 && b[i + 2] === 110) return NaN;                            // nan
     }
     var m = 0, sig = 0, digits = 0, scale = 0;
-    while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) {
+    while (i < z && (c = b[i]) >= 48 && c <= 57) {
       i++; digits++;
       if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; }
     }
     var frac = 0;
-    if (i < b && s.charCodeAt(i) === 46) {
+    if (i < z && b[i] === 46) {
       i++;
-      while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) {
+      while (i < z && (c = b[i]) >= 48 && c <= 57) {
         i++; frac++;
         if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; }
         scale--;
@@ -98,104 +105,327 @@
     } else if (digits === 0) {
       return undefined;
     }
-    if (i < b && ((c = s.charCodeAt(i)) === 101 || c === 69)) {
+    if (i < z && ((c = b[i]) === 101 || c === 69)) {
       i++;
       var eneg = false;
-      if (i < b && ((c = s.charCodeAt(i)) === 43 || c === 45)) { eneg = c === 45; i++; }
+      if (i < z && ((c = b[i]) === 43 || c === 45)) { eneg = c === 45; i++; }
       var e = 0, ed = 0;
-      while (i < b && (c = s.charCodeAt(i)) >= 48 && c <= 57) { i++; ed++; if (e < 1e6) e = e * 10 + (c - 48); }
+      while (i < z && (c = b[i]) >= 48 && c <= 57) { i++; ed++; if (e < 1e6) e = e * 10 + (c - 48); }
       if (ed === 0) return undefined;
       scale += eneg ? -e : e;
     }
-    if (i !== b) return undefined;
+    if (i !== z) return undefined;
     var v;
     if (m === 0) v = 0;
     else if (sig <= 15 && scale >= -22 && scale <= 22) v = scale < 0 ? m / POW10[-scale] : m * POW10[scale];
-    else v = Number(s.slice(unsigned, b));     // Number("007") = 7, Number("1.") = 1
+    else v = Number(String.fromCharCode.apply(null, b.subarray(unsigned, z)));   // Number("007") = 7, Number("1.") = 1
     return neg ? -v : v;
   }
 
+  // The reader of a file that comes in pieces.
+  //   new Reader({ capacity: positions expected, limit: positions at most,
+  //                store: false, sink: function (k, x, y, z, finite) {} })
+  //   push(piece)   a Uint8Array of the file's bytes, or a string of one
+  //                 character a byte (the caller may reuse its buffer
+  //                 afterwards); returns false once the file is known not
+  //                 to be a trajectory (the rest need not be pushed)
+  //   end()         the result, as read() gives it
+  //   n(), xyz, finite   the positions read so far (n() of them; the
+  //                 arrays may be longer), for a view of a file still growing
+  //   bytes         the bytes pushed so far
+  // Beyond limit positions the result is { ok: false, line, why: "too many
+  // positions", limit }, so that a caller with a bound on its memory can say
+  // so before it runs out. With store: false no position is kept (a file
+  // of any length is read in constant memory, for its counts and extents),
+  // and sink, when given, is handed each position as it is read (pole's
+  // repeat of the end too: it is known only at the end).
+  //
+  // Lines are taken whole: the bytes after the last line end wait for the
+  // next piece. Blank lines are judged when the next line comes: before a
+  // position they are an error at the first of them, at the end they are
+  // the editor's. A line loses the CR of its CRLF; the last line of the
+  // file every blank and CR at its end: a line that is wrong only by such
+  // bytes is an error only once a position follows it.
+  function Reader(options) {
+    options = options || {};
+    this.keep = options.store !== false;
+    this.sink = options.sink || null;
+    this.capacity = this.keep ? Math.max(16, Math.ceil(options.capacity || 1024)) : 0;
+    this.limit = options.limit || Infinity;
+    this.xyz = new Float64Array(3 * this.capacity);
+    this.finite = new Uint8Array(this.capacity);
+    // The last two positions (x, y, z, finite), the first and the last
+    // finite one and the index of the last: what the end needs, kept or not
+    // (the repeat, equal to the one before, changes none of them).
+    this.before = [0, 0, 0, 0]; this.latest = [0, 0, 0, 0];
+    this.start = null; this.endAt = [0, 0, 0]; this.lastFinite = -1;
+    this.lines = 0;          // lines that hold positions
+    this.lineNo = 0;         // lines seen
+    this.blankAt = 0;        // the first of the blank lines since the last position, or 0
+    this.deferred = null;    // a line wrong only by the blanks at its end
+    this.kept = 0;
+    this.firstBad = -1;
+    this.lo = [Infinity, Infinity, Infinity];
+    this.hi = [-Infinity, -Infinity, -Infinity];
+    this.bytes = 0;
+    this.carry = [];         // the pieces of a line not yet ended
+    this.carried = 0;
+    this.failure = null;
+    this.byValue = false;    // positions pushed as numbers (pushPositions)
+    // The fields of the last line and of the one before, for the repeat:
+    // the bytes they are in and [start, end) of each of the three.
+    this.cur = { b: null, f: new Int32Array(6) };
+    this.prev = { b: null, f: new Int32Array(6) };
+    this.fields = new Int32Array(6);
+  }
+  Reader.prototype.n = function () { return this.lines; };
+
+  Reader.prototype.fail = function (line, why) {
+    this.failure = { ok: false, line: line, why: why };
+    this.carry = [];
+    return false;
+  };
+
+  Reader.prototype.grow = function () {
+    var cap = this.capacity * 2;
+    var xyz = new Float64Array(3 * cap), finite = new Uint8Array(cap);
+    xyz.set(this.xyz); finite.set(this.finite);
+    this.xyz = xyz; this.finite = finite; this.capacity = cap;
+  };
+
+  Reader.prototype.store = function (x, y, z) {
+    if (this.lines >= this.limit) {
+      this.failure = { ok: false, line: this.lineNo, why: "too many positions", limit: this.limit };
+      return false;
+    }
+    var k = this.lines++;
+    // x - x is 0 for a finite x, NaN for inf and nan.
+    var fin = x - x === 0 && y - y === 0 && z - z === 0 ? 1 : 0;
+    if (this.keep) {
+      if (k >= this.capacity) this.grow();
+      var o = 3 * k, xyz = this.xyz;
+      xyz[o] = x; xyz[o + 1] = y; xyz[o + 2] = z;
+      this.finite[k] = fin;
+    }
+    if (this.sink) this.sink(k, x, y, z, fin);
+    var v = this.before; this.before = this.latest; this.latest = v;
+    v[0] = x; v[1] = y; v[2] = z; v[3] = fin;
+    if (fin) {
+      if (!this.kept) this.start = [x, y, z];
+      var e = this.endAt; e[0] = x; e[1] = y; e[2] = z;
+      this.lastFinite = k;
+      this.kept++;
+      var lo = this.lo, hi = this.hi;
+      if (x < lo[0]) lo[0] = x;
+      if (x > hi[0]) hi[0] = x;
+      if (y < lo[1]) lo[1] = y;
+      if (y > hi[1]) hi[1] = y;
+      if (z < lo[2]) lo[2] = z;
+      if (z > hi[2]) hi[2] = z;
+    } else if (this.firstBad < 0) {
+      this.firstBad = k;
+    }
+    return true;
+  };
+
+  // The fields of b[a, z): their number, the first three in this.fields.
+  Reader.prototype.split = function (b, a, z) {
+    var f = 0, i = a, c, fields = this.fields;
+    while (i < z) {
+      while (i < z && ((c = b[i]) === SPACE || c === TAB)) i++;
+      if (i >= z) break;
+      var s = i;
+      while (i < z && (c = b[i]) !== SPACE && c !== TAB) i++;
+      if (f < 3) { fields[2 * f] = s; fields[2 * f + 1] = i; }
+      f++;
+    }
+    return f;
+  };
+
+  // One line, b[a, z) without its LF.
+  Reader.prototype.line = function (b, a, z) {
+    var lineNo = ++this.lineNo, c, i;
+    if (lineNo === 1 && z - a >= 3 && b[a] === 0xEF && b[a + 1] === 0xBB && b[a + 2] === 0xBF) a += 3;
+    var full = z;
+    while (full > a && ((c = b[full - 1]) === SPACE || c === TAB || c === CR)) full--;
+    if (full === a) {                      // a blank line
+      if (!this.blankAt) this.blankAt = lineNo;
+      return true;
+    }
+    if (this.deferred) return this.fail(this.deferred.line, this.deferred.why);
+    if (this.blankAt) return this.fail(this.blankAt, "expected three numbers");
+    if (b[z - 1] === CR) z--;
+    var why = this.position(b, a, z);
+    if (why === true) return this.store(this.vx, this.vy, this.vz);
+    // Wrong only by the blanks and CRs at its end: the file's last line
+    // loses them, so this is an error only once a position follows.
+    if (z !== full && this.position(b, a, full) === true) {
+      this.deferred = { line: lineNo, why: why };
+      return this.store(this.vx, this.vy, this.vz);
+    }
+    return this.fail(lineNo, why);
+  };
+
+  function notANumber(b, a, z) { return "not a number: " + quoteField(binaryString(b.subarray(a, z))); }
+
+  // The usual line, read in one pass: three numbers that the fast path of
+  // fieldValue takes, between blanks. Their values into vx, vy, vz and
+  // their places into fields; false for anything else, which position()
+  // then reads field by field (and says what is wrong).
+  Reader.prototype.quick = function (b, a, z) {
+    var i = a, c, f = this.fields;
+    for (var k = 0; k < 3; k++) {
+      while (i < z && ((c = b[i]) === SPACE || c === TAB)) i++;
+      if (i >= z) return false;
+      var s = i, neg = false, m = 0, sig = 0, digits = 0, scale = 0;
+      c = b[i];
+      if (c === 45 || c === 43) { neg = c === 45; c = b[++i]; }
+      while (c >= 48 && c <= 57) { if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; } digits++; c = b[++i]; }
+      if (c === 46) {
+        c = b[++i];
+        while (c >= 48 && c <= 57) { if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; } digits++; scale--; c = b[++i]; }
+      }
+      if (digits === 0) return false;
+      if (c === 101 || c === 69) {
+        c = b[++i];
+        var eneg = false, e = 0, ed = 0;
+        if (c === 45 || c === 43) { eneg = c === 45; c = b[++i]; }
+        while (c >= 48 && c <= 57 && ed < 4) { e = e * 10 + (c - 48); ed++; c = b[++i]; }
+        if (ed === 0) return false;
+        scale += eneg ? -e : e;
+      }
+      if (i < z && c !== SPACE && c !== TAB) return false;
+      if (i > z || sig > 15 || scale < -22 || scale > 22) return false;
+      var v = m === 0 ? 0 : scale < 0 ? m / POW10[-scale] : m * POW10[scale];
+      if (neg) v = -v;
+      if (k === 0) this.vx = v; else if (k === 1) this.vy = v; else this.vz = v;
+      f[2 * k] = s; f[2 * k + 1] = i;
+    }
+    while (i < z && ((c = b[i]) === SPACE || c === TAB)) i++;
+    return i === z;
+  };
+
+  // The three numbers of b[a, z) into vx, vy, vz and its fields into cur:
+  // true, or why it is not a position.
+  Reader.prototype.position = function (b, a, z) {
+    if (this.quick(b, a, z)) {
+      var swap0 = this.prev; this.prev = this.cur; this.cur = swap0;
+      this.cur.b = b; this.cur.f.set(this.fields);
+      return true;
+    }
+    if (this.split(b, a, z) !== 3) return "expected three numbers";
+    var f = this.fields;
+    if ((this.vx = fieldValue(b, f[0], f[1])) === undefined) return notANumber(b, f[0], f[1]);
+    if ((this.vy = fieldValue(b, f[2], f[3])) === undefined) return notANumber(b, f[2], f[3]);
+    if ((this.vz = fieldValue(b, f[4], f[5])) === undefined) return notANumber(b, f[4], f[5]);
+    var swap = this.prev; this.prev = this.cur; this.cur = swap;
+    this.cur.b = b; this.cur.f.set(f);
+    return true;
+  };
+
+  Reader.prototype.push = function (piece) {
+    if (this.failure) return false;
+    if (this.byValue) throw new Error("Reader: text pushed after positions");
+    var b = typeof piece === "string" ? bytesOf(piece) : piece;
+    this.bytes += b.length;
+    var i = 0, lf;
+    if (this.carried) {
+      lf = b.indexOf(LF);
+      if (lf < 0) { this.carry.push(b.slice()); this.carried += b.length; return true; }
+      var joined = new Uint8Array(this.carried + lf), o = 0;
+      for (var k = 0; k < this.carry.length; k++) { joined.set(this.carry[k], o); o += this.carry[k].length; }
+      joined.set(b.subarray(0, lf), o);
+      this.carry = []; this.carried = 0;
+      if (!this.line(joined, 0, joined.length)) return false;
+      i = lf + 1;
+    }
+    while ((lf = b.indexOf(LF, i)) >= 0) {
+      if (!this.line(b, i, lf)) return false;
+      i = lf + 1;
+    }
+    if (i < b.length) { this.carry.push(b.slice(i)); this.carried = b.length - i; }
+    // The caller may fill its buffer again: the fields of the last two
+    // lines, which the repeat is judged by, are kept apart from it.
+    [this.cur, this.prev].forEach(function (l) {
+      if (l.b !== b) return;
+      var from = l.f[0], to = l.f[5];
+      l.b = b.slice(from, to);
+      for (var k = 0; k < 6; k++) l.f[k] -= from;
+    });
+    return true;
+  };
+
+  // Positions as numbers (x, y, z, x, y, z, ...), count of them (all by
+  // default): for a program that hands over its doubles rather than its
+  // text. The last position is pole's repeat when it equals the one before
+  // in value.
+  Reader.prototype.pushPositions = function (xyz, count) {
+    if (this.failure) return false;
+    if (this.bytes) throw new Error("Reader: positions pushed after text");
+    this.byValue = true;
+    count = count === undefined ? Math.floor(xyz.length / 3) : count;
+    for (var k = 0; k < count; k++) {
+      this.lineNo++;
+      if (!this.store(+xyz[3 * k], +xyz[3 * k + 1], +xyz[3 * k + 2])) return false;
+    }
+    return true;
+  };
+
+  Reader.prototype.end = function () {
+    if (!this.failure && this.carried) {
+      var joined = new Uint8Array(this.carried), o = 0;
+      for (var k = 0; k < this.carry.length; k++) { joined.set(this.carry[k], o); o += this.carry[k].length; }
+      this.carry = []; this.carried = 0;
+      this.line(joined, 0, joined.length);
+    }
+    if (this.failure) return this.failure;
+    var lines = this.lines;
+    // A file that holds no position at all fails on its first line.
+    if (!lines) return { ok: false, line: 1, why: "expected three numbers" };
+    var repeat = 0;
+    if (lines >= 2) {
+      repeat = 1;
+      if (this.byValue) {
+        for (var a = 0; a < 3; a++) if (!Object.is(this.latest[a], this.before[a])) repeat = 0;
+      } else {
+        var p = this.prev, q = this.cur;
+        for (a = 0; a < 3; a++) {
+          var ps = p.f[2 * a], pe = p.f[2 * a + 1], qs = q.f[2 * a], qe = q.f[2 * a + 1];
+          if (pe - ps !== qe - qs) { repeat = 0; break; }
+          for (var i = 0; i < pe - ps; i++) if (p.b[ps + i] !== q.b[qs + i]) { repeat = 0; break; }
+        }
+      }
+    }
+    var n = lines - repeat, kept = this.kept - (repeat && this.latest[3] ? 1 : 0);
+    var ext = kept ? { lo: this.lo.slice(), hi: this.hi.slice() } : null;
+    var last = Math.min(this.lastFinite, n - 1);
+    var out = { ok: true, n: n, repeat: repeat, lines: lines, kept: kept, firstBad: this.firstBad, ext: ext,
+      start: this.start, end: kept ? this.endAt.slice() : null, lastFinite: last };
+    if (this.keep) { out.xyz = this.xyz.subarray(0, 3 * n); out.finite = this.finite.subarray(0, n); }
+    return out;
+  };
+
   // Reads a whole file (a Uint8Array of its bytes, or a string of one
   // character a byte). On success:
-  //   { ok: true, n, repeat, lines, xyz, finite, kept, firstBad }
+  //   { ok: true, n, repeat, lines, xyz, finite, kept, firstBad, ext, start, end, lastFinite }
   // n positions (the repeat not counted); lines, the lines that hold
   // positions (n + repeat); xyz, a Float64Array of 3n coordinates, as the
   // file has them (inf and nan too); finite[k] = 1 when position k (line
   // k + 1) has three finite coordinates; kept, how many do; firstBad, the
-  // first position that does not (-1 when none). On failure:
+  // first position that does not (-1 when none); ext, the extents of the
+  // finite positions (as extents() gives them); start and end, the first
+  // and the last finite position, lastFinite the index of the last (null,
+  // null and -1 when none). On failure:
   //   { ok: false, line, why }   why: "expected three numbers", "not a number: FIELD"
-  function read(input) {
-    var bytes = typeof input === "string" ? null : input;
-    var s = bytes ? byteString(bytes) : input;
-    var len = s.length, pos = 0;
-    if (len >= 3 && s.charCodeAt(0) === 0xEF && s.charCodeAt(1) === 0xBB && s.charCodeAt(2) === 0xBF) pos = 3;
-    // Blank lines after the last position: the text ends at the last byte
-    // that is not a blank, CR or LF.
-    var end = len;
-    for (;;) {
-      var c = end > pos ? s.charCodeAt(end - 1) : -1;
-      if (c === SPACE || c === TAB || c === LF || c === CR) end--; else break;
-    }
-    // A file that holds no position at all fails on its first line.
-    if (end <= pos) return { ok: false, line: 1, why: "expected three numbers" };
-    // A line end within the trimmed text starts one more line.
+  function read(input, options) {
+    var b = typeof input === "string" ? bytesOf(input) : input;
+    // As many positions as lines: the arrays are made once, to size.
     var count = 1;
-    for (var q = s.indexOf("\n", pos); q !== -1 && q < end; q = s.indexOf("\n", q + 1)) count++;
-    var xyz = new Float64Array(3 * count), finite = new Uint8Array(count);
-    // The fields of the last line and of the one before, for the repeat.
-    var starts = [0, 0, 0], ends = [0, 0, 0], prevStarts = [0, 0, 0], prevEnds = [0, 0, 0];
-    var line = 0;
-    while (pos < end) {
-      var nl = s.indexOf("\n", pos);
-      if (nl === -1 || nl > end) nl = end;
-      var stop = nl;
-      // One CR before the line end is the CRLF's; a trimmed last line has
-      // lost its CR already.
-      if (stop > pos && s.charCodeAt(stop - 1) === CR && nl < end) stop--;
-      // Fields: runs of bytes other than blanks.
-      var f = 0, i = pos;
-      while (i < stop) {
-        while (i < stop && ((c = s.charCodeAt(i)) === SPACE || c === TAB)) i++;
-        if (i >= stop) break;
-        var a = i;
-        while (i < stop && (c = s.charCodeAt(i)) !== SPACE && c !== TAB) i++;
-        if (f < 3) { starts[f] = a; ends[f] = i; }
-        f++;
-      }
-      if (f !== 3) return { ok: false, line: line + 1, why: "expected three numbers" };
-      var fin = 1;
-      for (f = 0; f < 3; f++) {
-        var v = fieldValue(s, starts[f], ends[f]);
-        if (v === undefined) {
-          var field = bytes ? binaryString(bytes.subarray(starts[f], ends[f])) : s.slice(starts[f], ends[f]);
-          return { ok: false, line: line + 1, why: "not a number: " + quoteField(field) };
-        }
-        xyz[3 * line + f] = v;
-        if (v - v !== 0) fin = 0;          // inf or nan
-      }
-      finite[line] = fin;
-      var swap = prevStarts; prevStarts = starts; starts = swap;
-      swap = prevEnds; prevEnds = ends; ends = swap;
-      line++;
-      pos = nl + 1;
-    }
-    // After the loop the last line's fields are in prev*, and the ones
-    // of the line before in starts, ends.
-    var repeat = 0;
-    if (line >= 2) {
-      repeat = 1;
-      for (f = 0; f < 3; f++)
-        if (s.slice(prevStarts[f], prevEnds[f]) !== s.slice(starts[f], ends[f])) repeat = 0;
-    }
-    var n = line - repeat, kept = 0, firstBad = -1;
-    for (var k = 0; k < n; k++) {
-      if (finite[k]) kept++;
-      else if (firstBad < 0) firstBad = k;
-    }
-    return { ok: true, n: n, repeat: repeat, lines: line, xyz: n === line ? xyz : xyz.subarray(0, 3 * n),
-             finite: n === line ? finite : finite.subarray(0, n), kept: kept, firstBad: firstBad };
+    for (var q = b.indexOf(LF); q >= 0; q = b.indexOf(LF, q + 1)) count++;
+    var r = new Reader({ capacity: count, limit: options && options.limit });
+    r.push(b);
+    return r.end();
   }
-
   // Does the run stop being finite for good? The first position of the
   // finite tail's end: when every position from some k on is not finite
   // (a run that blew up), k; otherwise -1.
@@ -303,6 +533,25 @@
     var d = Math.abs(v) < 1e300 && Math.abs(ax.mid[a]) < 1e300 ? v - ax.mid[a] : (v / 2 - ax.mid[a] / 2) * 2;
     return d / ax.half;
   }
+  // normalise as (v - origin[a]) * scale, where no value of the box comes
+  // near the end of the double range (there normalise takes halves, and
+  // this is null): for a loop over millions of positions.
+  //   affine(axes({ lo: [0, 0, 0], hi: [10, 4, 4] })) = { origin: [5, 2, 2], scale: 0.2 }
+  function affine(ax) {
+    for (var a = 0; a < 3; a++) if (!(Math.abs(ax.lo[a]) < 1e300 && Math.abs(ax.hi[a]) < 1e300)) return null;
+    return { origin: ax.mid.slice(), scale: 1 / ax.half };
+  }
+
+  // The coordinate of axis a, in the file's units, of the point n of the
+  // box's frame: normalise undone (n times half may pass the largest
+  // double where the sum does not).
+  //   denormalise(ax, a, normalise(ax, a, v)) = v, but for the rounding
+  function denormalise(ax, a, n) {
+    var d = n * ax.half, m = ax.mid[a];
+    if (Math.abs(d) < 1e300 && Math.abs(m) < 1e300) return m + d;
+    var v = (m / 2 + n * (ax.half / 2)) * 2;
+    return v === Infinity ? Number.MAX_VALUE : v === -Infinity ? -Number.MAX_VALUE : v;
+  }
 
   // A tick's label: the digits the tick step needs, in fixed notation, or
   // for very large or small numbers in exponential notation without
@@ -329,47 +578,104 @@
     return s.indexOf(".") >= 0 ? s.replace(/\.?0+$/, "") : s;
   }
 
-  // |Δr| of each step: the distance from position k to position k + 1, for
-  // k from 0 to n - 2 (the speed times the step); NaN where either end is
-  // not finite, Infinity where the distance exceeds the double range.
+  // |Δr| of step k: the distance from position k to position k + 1 (the
+  // speed times the step); NaN where either end is not finite, Infinity
+  // where the distance exceeds the double range.
+  function stepLength(xyz, finite, k) {
+    if (!finite[k] || !finite[k + 1]) return NaN;
+    var o = 3 * k, dx = xyz[o + 3] - xyz[o], dy = xyz[o + 4] - xyz[o + 1], dz = xyz[o + 5] - xyz[o + 2];
+    var d2 = dx * dx + dy * dy + dz * dz;
+    // Squares that neither overflow nor lose subnormals: the plain sum;
+    // else the careful hypot, and for differences beyond the double range
+    // the halves.
+    if (d2 < 1e300 && d2 > 1e-300) return Math.sqrt(d2);
+    if (isFinite(dx) && isFinite(dy) && isFinite(dz)) return Math.hypot(dx, dy, dz);
+    dx = xyz[o + 3] / 2 - xyz[o] / 2; dy = xyz[o + 4] / 2 - xyz[o + 1] / 2; dz = xyz[o + 5] / 2 - xyz[o + 2] / 2;
+    return 2 * Math.hypot(dx, dy, dz);
+  }
+  // |Δr| of every step, k from 0 to n - 2.
   function stepLengths(xyz, finite, n) {
     var d = new Float64Array(Math.max(0, n - 1));
-    for (var k = 0; k + 1 < n; k++) {
-      if (!finite[k] || !finite[k + 1]) { d[k] = NaN; continue; }
-      var dx = xyz[3 * k + 3] - xyz[3 * k], dy = xyz[3 * k + 4] - xyz[3 * k + 1], dz = xyz[3 * k + 5] - xyz[3 * k + 2];
-      if (isFinite(dx) && isFinite(dy) && isFinite(dz)) d[k] = Math.hypot(dx, dy, dz);
-      else {
-        // The difference of two values near the largest double: halved.
-        dx = xyz[3 * k + 3] / 2 - xyz[3 * k] / 2; dy = xyz[3 * k + 4] / 2 - xyz[3 * k + 1] / 2;
-        dz = xyz[3 * k + 5] / 2 - xyz[3 * k + 2] / 2;
-        d[k] = 2 * Math.hypot(dx, dy, dz);
-      }
-    }
+    for (var k = 0; k + 1 < n; k++) d[k] = stepLength(xyz, finite, k);
     return d;
   }
 
-  // The distance between position k of run p and the position of run q at
-  // the same fraction of its run: runs of one time with different steps
-  // (a step halved gives twice the positions) are compared at the same
-  // time, runs of one step count position by position. NaN when either
-  // position is not finite.
-  //   p of 3 positions, q of 5: k = 1 of p against position 2 of q
-  function partnerOf(p, q, k) {
-    return p.n > 1 ? Math.round(k * (q.n - 1) / (p.n - 1)) : 0;
+  // The chart's data over every step of a run of any length: the steps in
+  // bins of per consecutive steps (per = 1 up to max steps), each bin's
+  // least and greatest finite |Δr| (NaN when it has none) and whether a
+  // step that is not finite falls in it, so that the line breaks there.
+  //   var b = new StepBins({ xyz, finite, n }, 65536); b.run(0, n - 1)
+  //   -> b.per, b.count, b.lo, b.hi, b.gap; b.min, b.max over all finite steps
+  // run(from, to) takes steps from to to (exclusive) in order, so that a
+  // page can take 10^7 of them in slices.
+  function StepBins(src, max) {
+    var steps = Math.max(0, src.n - 1);
+    this.src = src;
+    this.steps = steps;
+    this.per = Math.max(1, Math.ceil(steps / (max || 65536)));
+    this.count = Math.ceil(steps / this.per);
+    this.lo = new Float64Array(this.count).fill(NaN);
+    this.hi = new Float64Array(this.count).fill(NaN);
+    this.gap = new Uint8Array(this.count);
+    this.min = Infinity; this.max = -Infinity;
   }
-  function distanceAt(p, q, k) {
-    var j = partnerOf(p, q, k);
-    if (k >= p.n || j >= q.n || !p.finite[k] || !q.finite[j]) return NaN;
-    var dx = p.xyz[3 * k] - q.xyz[3 * j], dy = p.xyz[3 * k + 1] - q.xyz[3 * j + 1], dz = p.xyz[3 * k + 2] - q.xyz[3 * j + 2];
-    return Math.hypot(dx, dy, dz);
+  StepBins.prototype.run = function (from, to) {
+    var s = this.src, per = this.per, lo = this.lo, hi = this.hi;
+    for (var k = from; k < to; k++) {
+      var v = stepLength(s.xyz, s.finite, k), c = (k / per) | 0;
+      if (!(v - v === 0)) { this.gap[c] = 1; continue; }
+      if (!(v >= lo[c])) lo[c] = v;
+      if (!(v <= hi[c])) hi[c] = v;
+      if (v < this.min) this.min = v;
+      if (v > this.max) this.max = v;
+    }
+  };
+
+  // Two runs compared at the same time. The file's line k + 1 is the
+  // position after step k + 1, at the time (k + 1) dt of a run of step dt;
+  // the position of run q at the time of position k of run p (steps dp and
+  // dq) is therefore position (k + 1) dp / dq - 1 of q, a position of its
+  // own when the ratio is whole, else between two, taken on the straight
+  // line between them.
+  //   sameTime(4, 0.1, 0.05) = 9       twice the positions: position 9, not 8
+  //   sameTime(1, 0.1, 0.04) = 4       the time 0.2 is 5 steps of 0.04
+  function sameTime(k, dp, dq) {
+    var j = (k + 1) * dp / dq - 1, r = Math.round(j);
+    // A whole position, but for the rounding of the quotient.
+    return Math.abs(j - r) <= 1e-9 * (Math.abs(j) + 1) ? r : j;
+  }
+  // The steps of two runs when not given: both taken to last as long, n - 1
+  // steps each (pole makes time / step + 1 of them).
+  //   stepRatio(1431, 2861) = 0.5      half the step, twice the positions
+  function stepRatio(np, nq) { return np > 1 && nq > 1 ? (np - 1) / (nq - 1) : 1; }
+  // The distance between position k of p and q at the same time (steps
+  // dp, dq; only their ratio matters):
+  //   { d, j }   j, the place in q (see sameTime); d NaN where q has no
+  //              finite position there, before its first line (j < 0) or
+  //              after its last (j > q.n - 1)
+  function distanceAtTime(p, q, k, dp, dq) {
+    var j = sameTime(k, dp, dq), out = { d: NaN, j: j };
+    if (!(k < p.n) || !p.finite[k] || !(j >= 0) || !(j <= q.n - 1)) return out;
+    var j0 = Math.floor(j), f = j - j0, j1 = f > 0 ? j0 + 1 : j0;
+    if (!q.finite[j0] || !q.finite[j1]) return out;
+    var d = [0, 0, 0];
+    for (var c = 0; c < 3; c++) {
+      var a = q.xyz[3 * j0 + c];
+      d[c] = p.xyz[3 * k + c] - (f > 0 ? a + f * (q.xyz[3 * j1 + c] - a) : a);
+    }
+    out.d = Math.hypot(d[0], d[1], d[2]);
+    return out;
   }
 
-  // The URL fragment: "#view=xz&at=0.5&lang=ru" chooses the view (3d, xy,
-  // xz, yz), the marker's place as a fraction of the run (0 to 1) and the
-  // language (en, ru). Anything else, or a malformed part (a bad escape, an
-  // unknown view, a fraction outside [0, 1] or not a number), is ignored.
+  // The URL fragment: "#view=xz&at=0.5&lang=ru&step=0.1&refstep=0.05"
+  // chooses the view (3d, xy, xz, yz), the marker's place as a fraction of
+  // the run (0 to 1), the language (en, ru) and the time steps of the run
+  // and of its reference (numbers above 0). Anything else, or a malformed
+  // part (a bad escape, an unknown view, a fraction outside [0, 1], a step
+  // of 0, anything not a number), is ignored.
   //   parseFragment("#view=XZ&at=0.25") = { view: "xz", at: 0.25 }
-  //   parseFragment("#at=50%") = {}
+  //   parseFragment("#at=50%&step=-1") = {}
+  var NUMBER = /^(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/;
   function parseFragment(hash) {
     var out = {};
     String(hash || "").replace(/^#/, "").split("&").forEach(function (kv) {
@@ -384,10 +690,14 @@
       }
       value = value.trim().toLowerCase();
       if (key === "view" && /^(3d|xy|xz|yz)$/.test(value)) out.view = value;
-      else if (key === "at" && /^(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/.test(value)) {
+      else if (key === "at" && NUMBER.test(value)) {
         var f = Number(value);
         if (f >= 0 && f <= 1) out.at = f;
       } else if (key === "lang" && /^(en|ru)$/.test(value)) out.lang = value;
+      else if ((key === "step" || key === "refstep") && NUMBER.test(value)) {
+        var d = Number(value);
+        if (d > 0 && d < Infinity) out[key] = d;
+      }
     });
     return out;
   }
@@ -406,20 +716,12 @@
     return "#" + rgb.map(function (c) { return ("0" + Math.round(c * 255).toString(16)).slice(-2); }).join("");
   }
 
-  // The one-line summary the tools print and the page shows:
-  //   "2141 positions, one per step (3 not finite, left out)"
-  function summary(t) {
-    var s = t.n + (t.n === 1 ? " position" : " positions");
-    if (t.repeat) s += ", one per step";
-    if (t.kept !== t.n) s += " (" + (t.n - t.kept) + " not finite, left out)";
-    return s;
-  }
-
   return {
-    read: read, binaryString: binaryString, quoteField: quoteField, blowUp: blowUp,
-    extents: extents, middle: middle, niceStep: niceStep, axes: axes, tickValue: tickValue,
-    normalise: normalise, tickLabel: tickLabel, short: short, stepLengths: stepLengths,
-    distanceAt: distanceAt, partnerOf: partnerOf, parseFragment: parseFragment, STOPS: STOPS, colourAt: colourAt,
-    cssColour: cssColour, summary: summary
+    read: read, Reader: Reader, binaryString: binaryString, bytesOf: bytesOf, quoteField: quoteField, blowUp: blowUp,
+    extents: extents, middle: middle, halfWidth: halfWidth, niceStep: niceStep, axes: axes, tickValue: tickValue,
+    normalise: normalise, denormalise: denormalise, affine: affine, tickLabel: tickLabel, short: short, stepLength: stepLength, stepLengths: stepLengths,
+    StepBins: StepBins, sameTime: sameTime, stepRatio: stepRatio, distanceAtTime: distanceAtTime,
+    parseFragment: parseFragment, STOPS: STOPS, colourAt: colourAt,
+    cssColour: cssColour
   };
 });

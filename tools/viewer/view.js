@@ -1,0 +1,640 @@
+/* The viewer as a part of a page: a trajectory of pole in 3D, the chart of
+ * its step lengths, playback, a second run as a reference, a picture to
+ * save, in English or Russian. pole-viewer.html is one such view filling
+ * its page; another page can hold one beside its own controls.
+ *
+ *   var view = PoleViewer.create(container, { lang: "ru", fragment: false, title: false })
+ *       puts the view's elements (the page's <template id="pole-view">)
+ *       into container; lang: "en" or "ru" (default: the browser's);
+ *       fragment: follow the URL fragment (#view=xz&at=0.5&step=0.1, see
+ *       PoleTrajectory.parseFragment) at every run; title: the document's
+ *       title follows the run's (default: when container is document.body)
+ *
+ * A run whose positions arrive as they are computed, or as a file is read:
+ *   view.begin("Zapis.txt")                    a new run, shown as it grows
+ *   view.append("0.000107   1.0054e-009   5.35e-006\n0.0002")   the file's text,
+ *   view.append("14   4.0216e-009   1.07e-005\n")               split anywhere
+ *   view.appendPositions(new Float64Array([x, y, z, x, y, z]))  or its numbers
+ *   view.finish()  -> { ok: true, n: 2 }       complete: every feature on it
+ *                  or { ok: false, message }   the sentence the view shows
+ * Text or numbers, one kind a run; the last position is pole's repeat of
+ * the end when it equals the one before (in text, or in value). Until
+ * finish() the view draws the positions so far, a few times a second, and
+ * offers no playback or chart. append and appendPositions return
+ * { ok: true }, or finish()'s failure once the text cannot be a trajectory.
+ *
+ * A file, read in a worker:
+ *   view.open(file)              a File (an <input type=file>, a drop)
+ *   view.open(file, true)        the same as the reference run
+ *   view.reset()                 no run: the view waits for a file
+ *
+ * Texts and state:
+ *   view.setLanguage("en"); view.language() -> "en"
+ *   view.on("language", function (lang) { PoleTexts.apply(myControls, lang); })
+ *   view.on("status", function (status) { ... })
+ *   view.setView("xy"); view.setAt(k); view.play(); view.pause()
+ *   view.setSteps(0.1, 0.05)     the time steps of the run and the reference
+ *   view.picture(2) -> a canvas  the picture Save picture writes, at twice the size
+ * The status is also the container's data-status attribute: "waiting",
+ * "loading", "streaming", "rendered", "bad file: SENTENCE", "nothing to
+ * draw: SENTENCE", "error: REASON".
+ *
+ * Any number of positions up to MAX_POSITIONS (25 bytes each in memory):
+ * the path is drawn through those the screen can show (PoleDetail), at
+ * every zoom, the chart over every step (PoleTrajectory.StepBins), the
+ * playback through every position; work on millions of positions is done
+ * in slices, so that keys and clicks are answered meanwhile.
+ *
+ * The view's elements keep the ids of view.html (#title, #play, #chart,
+ * ...): one view a page. */
+var PoleViewer = (function () {
+  "use strict";
+  var T = PoleTrajectory, TEXTS = PoleTexts, D = PoleDetail;
+  var MAX_POSITIONS = 40000000;
+  var TOLERANCE = 0.35;           // CSS pixels a left-out position may lie off the path drawn
+  var BUDGET = 60000;             // segments at most: a frame of them costs a few tens of ms in software
+  var STREAM_DRAW_MS = 250;       // a growing run is drawn again at most this often
+  var SLICE_MS = 12;              // work done between two chances for the page to answer
+  var THINNED_NOTE = 100000;      // positions from which the side bar says how many are drawn
+
+  // Work over many positions in slices: task.run(from, to) for [0, task.n),
+  // then done(); a newer job of the same name replaces the older.
+  function Jobs() { this.live = {}; }
+  Jobs.prototype.start = function (name, task, done) {
+    var token = {}, self = this, at = 0, chunk = 1 << 15;
+    this.live[name] = token;
+    (function slice() {
+      if (self.live[name] !== token) return;
+      var t0 = performance.now();
+      while (at < task.n && performance.now() - t0 < SLICE_MS) {
+        var to = Math.min(task.n, at + chunk);
+        task.run(at, to);
+        at = to;
+        if (task.stop && task.stop()) at = task.n;
+      }
+      if (at < task.n) { setTimeout(slice, 0); return; }
+      delete self.live[name];
+      done();
+    })();
+  };
+  Jobs.prototype.cancel = function (name) {
+    if (name) delete this.live[name]; else this.live = {};
+  };
+
+  function create(container, options) {
+    options = options || {};
+    var tpl = document.getElementById("pole-view");
+    if (!tpl) throw new Error("PoleViewer: the page has no <template id=\"pole-view\"> (page.js puts it in)");
+    container.classList.add("pole-view");
+    container.appendChild(tpl.content.cloneNode(true));
+    var $ = function (id) { return container.querySelector("#" + id); };
+    var ownsTitle = options.title !== undefined ? options.title : container === document.body;
+    var listeners = { status: [], language: [] };
+    function emit(what, v) { listeners[what].forEach(function (f) { f(v); }); }
+
+    var lang = options.lang || TEXTS.choose(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
+    var L = TEXTS[lang];
+
+    // ---- Status and the message over the view: what a test or a person
+    // sees happened. A message is kept as a function of the texts, so
+    // that it follows the language switch.
+    var messageBox = $("message"), message = null, messageKind = "";
+    function setStatus(s) { container.setAttribute("data-status", s); emit("status", s); }
+    function say(text, kind) { message = text; messageKind = kind || ""; return showMessage(); }
+    function showMessage() {
+      var text = message ? message(L) : "";
+      messageBox.className = messageKind;
+      messageBox.textContent = text;
+      messageBox.style.display = text ? "block" : "none";
+      return text;
+    }
+    function fail(status, text) { setStatus(status + ": " + say(text, "error")); }
+    function translateWhy(why) {
+      var k = why.indexOf(":"), head = k < 0 ? why : why.slice(0, k);
+      return (L.why[head] || head) + (k < 0 ? "" : why.slice(k));
+    }
+
+    // ---- The parts, each with its own state.
+    var stage = $("stage"), jobs = new Jobs();
+    var scene = PoleScene.create($("backdrop"));
+    var frame = PoleFrame.create($("backdrop"), $("labels"));
+    var cam = PoleCamera.create(draw, settled);
+    var chart = PoleChart.create($("chart"), $("chartmark"), function (k) { playback.pause(); playback.setAt(k); });
+    var playback = PolePlayback.create({ play: $("play"), pos: $("pos"), speed: $("speed"), rate: $("rate") }, moved);
+    var width = 1, height = 1, dpr = 1;
+
+    // ---- The runs: main and ref (the reference), each { name, t, bins,
+    // level }: t the reader's result, bins the chart's, level the path as
+    // drawn ({ kept, ppu, view }). ax, the axes of main's box.
+    var main = null, ref = null, ax = null, growing = null, opened = 0;
+    var steps = { main: 0, ref: 0 };        // time steps given, or 0
+    var opens = { main: 0, ref: 0 };        // runs opened, of each kind
+    function map(a, v) { return T.normalise(ax, a, v); }
+    function point(t, k) { return [map(0, t.xyz[3 * k]), map(1, t.xyz[3 * k + 1]), map(2, t.xyz[3 * k + 2])]; }
+
+    // The segments of a level: one between every two positions kept in a
+    // row, coloured by their step.
+    function segments(t, kept, coloured) {
+      var m = 0, i;
+      for (i = 0; i + 1 < kept.length; i++) if (kept[i] >= 0 && kept[i + 1] >= 0) m++;
+      var pos = new Float32Array(6 * m), col = coloured ? new Float32Array(6 * m) : null, s = 0, n = t.n;
+      for (i = 0; i + 1 < kept.length; i++) {
+        var a = kept[i], b = kept[i + 1];
+        if (a < 0 || b < 0) continue;
+        pos.set(point(t, a), 6 * s); pos.set(point(t, b), 6 * s + 3);
+        if (col) { T.colourAt(n > 1 ? a / (n - 1) : 0, col, 6 * s); T.colourAt(n > 1 ? b / (n - 1) : 0, col, 6 * s + 3); }
+        s++;
+      }
+      return { pos: pos, col: col, count: m };
+    }
+
+    // Thinning for the view as it is now: tolerance TOLERANCE pixels at
+    // this zoom; zoomed in, the part out of view more coarsely. More than
+    // BUDGET segments: a coarser tolerance, until they fit.
+    function thinFor(run, then, sync) {
+      var ppu = cam.pixelsPerUnit(), zoomed = cam.zoom() > 1.2;
+      var view = zoomed ? { m: cam.screenMatrix(), w: width, h: height, px: ppu } : null;
+      var src = { xyz: run.t.xyz, finite: run.t.finite, n: run.t.n, map: map, affine: T.affine(ax) };
+      var tol = TOLERANCE / ppu;
+      (function attempt() {
+        var th = new D.Thinner(src, { tol: tol, view: view, max: BUDGET });
+        var finish = function () {
+          var kept = th.result();
+          if (!kept) { tol *= 2; attempt(); return; }
+          then({ kept: kept, ppu: ppu, view: view, tol: tol, camera: view ? view.m.join(",") : "" });
+        };
+        if (sync) { th.run(0, src.n); finish(); return; }
+        jobs.start("thin " + run.kind, { n: src.n, run: function (a, b) { th.run(a, b); }, stop: function () { return th.failed; } }, finish);
+      })();
+    }
+    function showLevel(run) {
+      var seg = segments(run.t, run.level.kept, run.kind === "main");
+      if (run.kind === "main") scene.setPath(seg); else scene.setReference(seg);
+      var kept = run.level.kept, k = 0;
+      for (var i = 0; i < kept.length; i++) if (kept[i] >= 0) k++;
+      run.drawnThrough = k;
+      if (run.kind === "main") describe();
+    }
+    // After the view has settled: finer detail where the zoom needs it.
+    function settled() {
+      if (!shown || growing) return;
+      [main, ref].forEach(function (run) {
+        if (!run || !run.level) return;
+        var lv = run.level, ppu = cam.pixelsPerUnit(), m = cam.screenMatrix().join(",");
+        var finer = ppu > 1.6 * lv.ppu || (lv.view && lv.camera !== m) || (lv.view && ppu < lv.ppu / 1.6);
+        var base = !(cam.zoom() > 1.2) && lv.view;
+        if (!finer && !base) return;
+        thinFor(run, function (level) { run.level = level; showLevel(run); draw(); });
+      });
+    }
+
+    // ---- A run in: shown as soon as its path is thinned, its chart once
+    // its steps are binned.
+    var shown = false, t0open = 0;
+    function build(run) {
+      var t = run.t, n = t.n;
+      jobs.cancel();
+      playback.pause();
+      shown = false;
+      if (!t.ext) {
+        ax = null;
+        scene.clear(); frame.clear();
+        playback.setLength(0);
+        chart.setRuns(null, null); chart.draw(L);
+        describe();
+        fail("nothing to draw", function (L) { return L.nothing(main.name, L.noFinite); });
+        return;
+      }
+      var tb = performance.now();
+      ax = T.axes(t.ext);
+      frame.setBox(ax);
+      var first = -1, last = -1;
+      for (var k = 0; k < n && first < 0; k++) if (t.finite[k]) first = k;
+      for (k = n - 1; k >= 0 && last < 0; k--) if (t.finite[k]) last = k;
+      frame.setMarks(point(t, first), point(t, last));
+      cam.attach(scene.canvas());
+      cam.setBox([0, 1, 2].map(function (a) { return map(a, ax.lo[a]); }), [0, 1, 2].map(function (a) { return map(a, ax.hi[a]); }));
+      var f = options.fragment ? T.parseFragment(location.hash) : {};
+      setView(f.view || cam.view(), true);
+      sizes();
+      scene.setPath(null); scene.setReference(null);
+      if (!growing) playback.setLength(n);
+      describe();
+      var sync = n < 200000 || growing;
+      thinFor(run, function (level) {
+        run.level = level;
+        if (ref && ref !== run && !growing) thinFor(ref, function (lv) { ref.level = lv; showLevel(ref); draw(); }, sync);
+        showLevel(run);
+        container.setAttribute("data-build-ms", Math.round(performance.now() - tb));
+        container.setAttribute("data-read-ms", t.readMs || 0);
+        shown = true;
+        firstFrame = true;
+        if (!growing) {
+          playback.setAt(f.at !== undefined ? Math.round(f.at * (n - 1)) : 0);
+          binsOf(run, function () { if (ref && !ref.bins) binsOf(ref, charted); else charted(); });
+        }
+        draw();
+      }, sync);
+    }
+    function binsOf(run, done) {
+      var b = new T.StepBins(run.t, 65536);
+      jobs.start("bins " + run.kind, { n: b.steps, run: function (a, c) { b.run(a, c); } }, function () { run.bins = b; done(); });
+    }
+    function charted() {
+      chart.setRuns({ bins: main.bins, n: main.t.n }, ref && ref.bins ? { bins: ref.bins, n: ref.t.n, ratio: stepRatio() } : null);
+      chart.draw(L);
+      chart.mark(playback.at());
+    }
+
+    // What the title, the side bar and the notes say.
+    function describe() {
+      var t = main.t, n = t.n, title = main.name + ": " + (growing ? L.growing(t.n) : L.summary(t));
+      $("title").textContent = title;
+      if (ownsTitle) document.title = title;
+      var bar = $("bar");
+      bar.textContent = "";
+      var grad = document.createElement("div");
+      grad.className = "grad";
+      grad.style.background = "linear-gradient(to top, " + T.STOPS.map(T.cssColour).join(", ") + ")";
+      bar.appendChild(grad);
+      var barTick = function (step) {
+        var e = document.createElement("div");
+        e.className = "tick"; e.textContent = "— " + L.stepOnly(step);
+        e.style.top = (100 - 100 * (n > 1 ? (step - 1) / (n - 1) : 0)) + "%";
+        bar.appendChild(e);
+      };
+      barTick(1);
+      if (n > 1) {
+        var every = T.niceStep(n / 5);
+        for (var st = every; st < n; st += every) if (st - 1 > 0.1 * n && n - st > 0.1 * n) barTick(st);
+        barTick(n);
+      }
+      var hasRef = !!(ref && !growing);
+      $("refkey").hidden = !hasRef;
+      $("refsteps").hidden = !hasRef;
+      if (hasRef) {
+        $("refname").textContent = L.reference(ref.name, L.summary(ref.t));
+        $("steptext").textContent = steps.main && steps.ref ? L.stepsGiven : L.stepsAssumed(n, ref.t.n);
+      }
+      var notes = [], stop = T.blowUp(t);
+      var gaps = n - t.kept - (stop > 0 ? n - stop : 0);
+      if (gaps > 0) notes.push(L.leftOut(gaps));
+      // Thinning is said where it is large enough for a person to wonder
+      // whether all is drawn.
+      if (main.drawnThrough && n >= THINNED_NOTE) notes.push(L.thinned(main.drawnThrough, n));
+      $("note").textContent = notes.join(" ");
+      if (stop > 0 && !growing) say(function (L) { return L.blowUp(stop + 1, n); }, "warn");
+      else if (messageKind !== "error") say(null);
+      $("gridtext").textContent = ax ? frame.gridText(L) + " " + L.units : "";
+      // For a check of the rendering: the path's colour a tenth of the run
+      // from its start and from its end.
+      container.setAttribute("data-path-colours", [0.1, 0.9].map(function (x) { return T.cssColour(T.colourAt(x)); }).join(" "));
+    }
+
+    // ---- Views and size.
+    function setView(name, quiet) {
+      var v = cam.setView(name);
+      container.querySelectorAll("button[data-view]").forEach(function (b) {
+        var on = b.getAttribute("data-view") === v;
+        b.className = on ? "on" : "";
+        b.setAttribute("aria-pressed", on ? "true" : "false");
+        b.tabIndex = on ? 0 : -1;
+      });
+      container.setAttribute("data-view", v);
+      if (!quiet) { sizes(); draw(); }
+    }
+    function sizes() {
+      width = Math.max(1, stage.clientWidth); height = Math.max(1, stage.clientHeight);
+      dpr = window.devicePixelRatio || 1;
+      scene.setSize(width, height, dpr);
+      var m = frame.margins(cam.view(), width, height);
+      cam.resize(width, height, m);
+      // In a projection the paths keep within the rulers, as in a plot.
+      scene.setClip(cam.view() === "3d" ? null : { left: m.left, top: m.top, right: width - m.right, bottom: height - m.bottom });
+    }
+    function resize() {
+      sizes();
+      if (main && main.bins) charted(); else chart.draw(L);
+      draw();
+      settled();
+    }
+    if (window.ResizeObserver) new ResizeObserver(function () { if (main) resize(); }).observe(stage);
+    else window.addEventListener("resize", function () { if (main) resize(); });
+
+    // ---- Drawing, once a frame at most. The first frame of a run is
+    // timed to when it is on the screen: the graphics card is made to
+    // finish, and the status set in the frame after.
+    var pending = false, firstFrame = false;
+    function draw() {
+      if (pending || !shown) return;
+      pending = true;
+      requestAnimationFrame(function () {
+        pending = false;
+        if (!shown) return;
+        scene.render(cam.camera);
+        frame.draw(cam, cam.view(), width, height, dpr, L);
+        $("gridtext").textContent = frame.gridText(L) + " " + L.units;
+        container.setAttribute("data-segments", scene.segments());
+        if (!firstFrame) return;
+        firstFrame = false;
+        scene.finish();
+        var r = scene.canvas().getBoundingClientRect();
+        container.setAttribute("data-canvas", [r.left, r.top, r.width, r.height].map(Math.round).join(" "));
+        requestAnimationFrame(function () {
+          container.setAttribute("data-ready-ms", Math.round(performance.now()));
+          container.setAttribute("data-screen-ms", Math.round(performance.now() - t0open));
+          setStatus(growing ? "streaming" : "rendered");
+        });
+      });
+    }
+
+    // ---- The marker, the readout and the chart follow the playback.
+    var readout = $("readout");
+    function stepRatio() {
+      // The reference's step over the run's: given, or from the counts,
+      // both runs taken to last as long.
+      return steps.main && steps.ref ? steps.ref / steps.main : T.stepRatio(main.t.n, ref.t.n);
+    }
+    function moved(at) {
+      if (!shown || growing) return;
+      var t = main.t, n = t.n, j = Math.floor(at);
+      frame.setMarker(t.finite[j] ? point(t, j) : null);
+      container.setAttribute("data-at", j);
+      var parts = [L.step(j + 1, n)];
+      if (t.finite[j]) parts.push("(" + [0, 1, 2].map(function (a) { return T.short(t.xyz[3 * j + a]); }).join("; ") + ")");
+      else parts.push(L.notFinite);
+      if (j + 1 < n) parts.push(L.stepLength + " = " + T.short(T.stepLength(t.xyz, t.finite, j)));
+      if (ref && !growing) {
+        var r = T.distanceAtTime(t, ref.t, j, 1, stepRatio());
+        var when = steps.main && steps.ref ? L.sameTime + " (" + L.atTime(T.short((j + 1) * steps.main)) + ")" : L.sameTime;
+        parts.push(r.d === r.d ? L.refDistance + " " + when + " = " + T.short(r.d)
+          : r.j < 0 ? L.refBefore : r.j > ref.t.n - 1 ? L.refAfter : L.refNone);
+      }
+      readout.textContent = parts.join("  ·  ");
+      chart.mark(at);
+    }
+
+    // ---- Runs in.
+    function received(name, t, asRef, bytes) {
+      if (!t.ok) {
+        if (!bytes && !t.failed) fail("bad file", function (L) { return L.empty(name); });
+        else if (t.memory) fail("bad file", function (L) { return L.noMemory(name); });
+        else if (t.failed) fail("bad file", function (L) { return L.cannotRead(name, t.failed); });
+        else if (t.why === "too many positions") fail("bad file", function (L) { return L.tooMany(name, t.limit); });
+        else fail("bad file", function (L) { return L.notTrajectory(name, t.line, translateWhy(t.why)); });
+        return { ok: false, message: showMessage() };
+      }
+      var run = { name: name, t: t, kind: asRef ? "ref" : "main" };
+      // A step given was that of the run it replaces.
+      var f = options.fragment ? T.parseFragment(location.hash) : {};
+      if (opens[run.kind]++) steps[run.kind] = 0;
+      else steps[run.kind] = (asRef ? f.refstep : f.step) || steps[run.kind];
+      $(asRef ? "refstep" : "step").value = steps[run.kind] || "";
+      if (asRef) {
+        ref = run;
+        if (main && main.t.ext && shown) {
+          thinFor(ref, function (lv) { ref.level = lv; showLevel(ref); describe(); moved(playback.at()); draw(); });
+          binsOf(ref, function () { if (main.bins) charted(); });
+          describe();
+        }
+      } else { main = run; say(null); build(run); }
+      return { ok: true, n: t.n };
+    }
+
+    function open(file, asRef) {
+      var name = file.name || "Zapis.txt", kind = asRef ? "ref" : "main";
+      if (!asRef) { stopGrowing(); t0open = performance.now(); setStatus("loading"); }
+      var t0 = performance.now(), mine = ++opened;
+      openJobs[kind] = mine;
+      var progress = function (at, size) {
+        if (asRef || openJobs[kind] !== mine) return;
+        say(function (L) { return L.reading(name) + (size > 0 ? " " + Math.floor(100 * at / size) + " %" : ""); });
+      };
+      progress(0, 0);
+      PoleReading.read(file, { limit: MAX_POSITIONS, onProgress: progress }, function (t, where) {
+        if (openJobs[kind] !== mine) return;
+        container.setAttribute("data-reader", where);
+        t.readMs = Math.round(performance.now() - t0);
+        received(name, t, asRef, file.size);
+      });
+    }
+    var openJobs = {};
+
+    function stopGrowing() {
+      if (growing) clearTimeout(growing.timer);
+      growing = null;
+    }
+    function begin(name) {
+      reset();
+      t0open = performance.now();
+      growing = { name: name || "Zapis.txt", reader: new T.Reader({ limit: MAX_POSITIONS }), timer: 0, t0: performance.now() };
+      setStatus("streaming");
+      say(function (L) { return L.reading(growing ? growing.name : name); });
+    }
+    // A growing run is drawn from the positions so far, at most every
+    // STREAM_DRAW_MS, through what the screen shows of them.
+    function grown() {
+      if (!growing || growing.timer) return;
+      growing.timer = setTimeout(function () {
+        if (!growing) return;
+        growing.timer = 0;
+        var r = growing.reader, n = r.n();
+        if (!n) return;
+        var t = { n: n, xyz: r.xyz, finite: r.finite, kept: r.kept, repeat: 0,
+          ext: r.kept ? { lo: r.lo.slice(), hi: r.hi.slice() } : null };
+        main = { name: growing.name, t: t, kind: "main" };
+        say(null);
+        build(main);
+      }, STREAM_DRAW_MS);
+    }
+    function fed(ok) {
+      if (!ok) return finish();
+      grown();
+      return { ok: true };
+    }
+    function finish() {
+      if (!growing) return { ok: false, message: "no run begun" };
+      var g = growing;
+      clearTimeout(g.timer);
+      var t = g.reader.end();
+      t.readMs = Math.round(performance.now() - g.t0);
+      growing = null;
+      container.setAttribute("data-reader", "page");
+      return received(g.name, t, false, g.reader.bytes || g.reader.n());
+    }
+
+    function reset() {
+      jobs.cancel();
+      openJobs = {};
+      stopGrowing();
+      main = null; ref = null; ax = null; shown = false;
+      playback.setLength(0);
+      scene.clear(); frame.clear();
+      chart.setRuns(null, null);
+      chart.draw(L);
+      readout.textContent = "";
+      $("title").textContent = L.noFile;
+      if (ownsTitle) document.title = L.noFile;
+      $("note").textContent = ""; $("gridtext").textContent = "";
+      $("refkey").hidden = true; $("refsteps").hidden = true;
+      setStatus("waiting");
+      say(function (L) { return L.dropHint; });
+    }
+
+    // ---- Save picture: the view as the screen shows it, with its axes,
+    // labels, colour bar, title and view, on a white background, as a PNG
+    // of the screen's size or twice it.
+    function picture(scale) {
+      scale = scale || 1;
+      var ticks = [];
+      $("bar").querySelectorAll(".tick").forEach(function (e) {
+        ticks.push({ text: e.textContent, at: parseFloat(e.style.top) / 100 });
+      });
+      var keys = [{ text: L.start, colour: "#12863a" }, { text: L.end, colour: "#c0271e" }, { text: L.marker, colour: "#111111" }];
+      if (ref) keys.push({ text: L.reference(ref.name, L.summary(ref.t)), colour: "#606270", line: true });
+      return PolePicture.draw({ width: width, height: height, ratio: dpr * scale, title: $("title").textContent,
+        view: L.viewName[cam.view()], frame: function (g, s, oy) { frame.picture(g, s, false, oy); },
+        paths: scene.picture(cam.camera, scale, true), labels: function (g, s, oy) { frame.picture(g, s, true, oy); },
+        stepLabel: L.colourStep, ticks: ticks, keys: keys });
+    }
+    function savePicture(scale) {
+      if (!shown || growing) return;
+      var name = main.name.replace(/\.[^.]*$/, "") + "-" + cam.view() + (scale > 1 ? "-x" + scale : "") + ".png";
+      PolePicture.save(picture(scale), name, function (saved, size) {
+        container.setAttribute("data-saved", saved + " " + size);
+      });
+    }
+
+    // ---- Language: every text of the view, at once.
+    function applyTexts() {
+      L = TEXTS[lang];
+      if (ownsTitle) document.documentElement.lang = lang;
+      TEXTS.apply(container, lang);
+      container.setAttribute("data-lang", lang);
+      playback.setTexts(L);
+      if (main) {
+        describe();
+        if (main.bins) charted();
+        moved(playback.at());
+        draw();
+      } else {
+        $("title").textContent = L.noFile;
+        if (ownsTitle) document.title = L.noFile;
+      }
+      showMessage();
+      if (/^(bad file|nothing to draw): /.test(container.getAttribute("data-status") || ""))
+        setStatus(container.getAttribute("data-status").replace(/: [^]*$/, "") + ": " + showMessage());
+      emit("language", lang);
+    }
+
+    // ---- Controls. A button pressed with the mouse gives the focus back
+    // to the page, so that the space bar then plays; one pressed from the
+    // keyboard keeps it, so that Enter or Space presses it again.
+    function clicked(f) {
+      return function (e) {
+        if (e.detail > 0 && e.currentTarget.blur) e.currentTarget.blur();
+        f(e);
+      };
+    }
+    $("play").addEventListener("click", clicked(function () { playback.toggle(); }));
+    $("save").addEventListener("click", clicked(function () { savePicture(1); }));
+    $("save2").addEventListener("click", clicked(function () { savePicture(2); }));
+    $("lang").addEventListener("click", clicked(function () { lang = lang === "ru" ? "en" : "ru"; applyTexts(); }));
+    $("open").addEventListener("click", function () { $("file").click(); });
+    $("openref").addEventListener("click", function () { $("reffile").click(); });
+    var viewButtons = Array.prototype.slice.call(container.querySelectorAll("button[data-view]"));
+    viewButtons.forEach(function (b, i) {
+      b.addEventListener("click", clicked(function () { setView(b.getAttribute("data-view")); }));
+      // A toolbar: the arrows move the focus along it, Home and End to its ends.
+      b.addEventListener("keydown", function (e) {
+        var k = { ArrowLeft: i - 1, ArrowUp: i - 1, ArrowRight: i + 1, ArrowDown: i + 1, Home: 0, End: viewButtons.length - 1 }[e.key];
+        if (k === undefined) return;
+        e.preventDefault();
+        var next = viewButtons[(k + viewButtons.length) % viewButtons.length];
+        viewButtons.forEach(function (o) { o.tabIndex = o === next ? 0 : -1; });
+        next.focus();
+      });
+    });
+    // The space bar plays and pauses, but for a control that takes it
+    // itself (a button presses, a text field types) and outside the view.
+    window.addEventListener("keydown", function (e) {
+      if ((e.key !== " " && e.key !== "Spacebar") || e.ctrlKey || e.altKey || e.metaKey) return;
+      var el = e.target;
+      var here = !el || el === document.body || el === document.documentElement || container.contains(el);
+      if (!here || (el.closest && el.closest("button, select, textarea, a[href], [contenteditable], input:not([type=range])"))) return;
+      e.preventDefault();
+      playback.toggle();
+    });
+    [["file", false], ["reffile", true]].forEach(function (p) {
+      $(p[0]).addEventListener("change", function () {
+        var f = this.files && this.files[0];
+        if (f) open(f, p[1]);
+        this.value = "";
+      });
+    });
+    // The steps of the two runs, for comparing them at the same time.
+    ["step", "refstep"].forEach(function (id) {
+      var take = function () {
+        var v = Number(this.value);
+        steps[id === "step" ? "main" : "ref"] = v > 0 && v < Infinity ? v : 0;
+        if (main && ref) { describe(); moved(playback.at()); if (main.bins && ref.bins) charted(); }
+      };
+      $(id).addEventListener("input", take);
+      $(id).addEventListener("change", take);
+    });
+    function setSteps(a, b) {
+      $("step").value = a > 0 ? a : ""; $("refstep").value = b > 0 ? b : "";
+      steps.main = a > 0 ? a : 0; steps.ref = b > 0 ? b : 0;
+      if (main && ref) { describe(); moved(playback.at()); if (main.bins && ref.bins) charted(); }
+    }
+    container.addEventListener("dragover", function (e) { e.preventDefault(); stage.classList.add("drop"); });
+    container.addEventListener("dragleave", function () { stage.classList.remove("drop"); });
+    container.addEventListener("drop", function (e) {
+      e.preventDefault();
+      stage.classList.remove("drop");
+      var files = e.dataTransfer && e.dataTransfer.files;
+      if (!files || !files.length) return;
+      open(files[0], false);
+      if (files.length > 1) open(files[1], true);
+    });
+    if (options.fragment) {
+      var fromFragment = function () {
+        var f = T.parseFragment(location.hash);
+        if (f.lang && f.lang !== lang) { lang = f.lang; applyTexts(); }
+        if (f.view) setView(f.view);
+        if (f.at !== undefined && main && !growing) playback.setAt(Math.round(f.at * (main.t.n - 1)));
+        if (f.step || f.refstep) setSteps(f.step || steps.main, f.refstep || steps.ref);
+      };
+      window.addEventListener("hashchange", fromFragment);
+
+    }
+
+    applyTexts();
+    reset();
+
+    return {
+      begin: begin,
+      append: function (piece) { return fed(growing ? growing.reader.push(piece) : false); },
+      appendPositions: function (xyz, count) { return fed(growing ? growing.reader.pushPositions(xyz, count) : false); },
+      finish: finish,
+      open: open,
+      reset: reset,
+      setLanguage: function (l) { if (TEXTS[l] && l !== lang) { lang = l; applyTexts(); } },
+      language: function () { return lang; },
+      on: function (what, f) { listeners[what].push(f); },
+      setView: function (v) { setView(v); },
+      setAt: function (k) { playback.setAt(k); },
+      play: function () { playback.play(); },
+      pause: function () { playback.pause(); },
+      setSteps: setSteps,
+      picture: picture,
+      // For tests and measurements: what the frame shows of each axis (how
+      // many names and numbers), the zoom (1: the box fits the view).
+      counts: function () { return frame.counts(); },
+      zoom: function () { return cam.zoom(); },
+      zoomBy: function (factor, x, y) { cam.zoomBy(factor, x, y); }
+    };
+  }
+
+  return { create: create, MAX_POSITIONS: MAX_POSITIONS };
+})();
