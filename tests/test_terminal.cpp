@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <utility>
 #include <string>
@@ -254,6 +255,20 @@ class AtTerminal : public testing::Test {
 
   std::string zapis() const { return read_file(dir_.file("Zapis.txt")); }
   std::string held(const std::string& count) const { return lines_held(dir_.path(), count); }
+
+  // The uniform dialogue with time 1e7 (10000002 lines, more than ten
+  // million), typed up to the question asked before such a run.
+  std::unique_ptr<Terminal> at_huge_question() {
+    auto t = std::make_unique<Terminal>(dir_.path());
+    std::vector<std::string> lines = kUniform;
+    lines[5] = "1e7";
+    for (const std::string& l : lines) {
+      EXPECT_TRUE(t->expect(": \n")) << t->screen();
+      t->type(l + "\n");
+    }
+    EXPECT_TRUE(t->expect(kContinue)) << t->screen();
+    return t;
+  }
 
   TempDir dir_;
   std::string screen_;
@@ -510,22 +525,15 @@ TEST_F(AtTerminal, AYesThatCouldMeanNoIsAskedAgain) {
   const Clean clean = piped(kUniform, kUniformUses);
   for (const char* slip : {"y", "Y"}) {
     SCOPED_TRACE(slip);
-    Terminal t(dir_.path());
-    std::vector<std::string> lines = kUniform;
-    lines[5] = "1e7";
-    for (const std::string& l : lines) {
-      ASSERT_TRUE(t.expect(": \n")) << t.screen();
-      t.type(l + "\n");
-    }
-    ASSERT_TRUE(t.expect(kContinue)) << t.screen();
-    t.type(std::string(slip) + "\n");
-    ASSERT_TRUE(t.expect(fill(text("y_neodnoznachno"), {{"typed", slip}}) + kContinue)) << t.screen();
-    t.type("н\n");
-    ASSERT_TRUE(t.expect(kTime)) << t.screen();
-    t.type("1\n");
-    ASSERT_TRUE(t.expect(kStep)) << t.screen();
-    t.type("1\n");
-    EXPECT_EQ(t.finish(), 0);
+    const std::unique_ptr<Terminal> t = at_huge_question();
+    t->type(std::string(slip) + "\n");
+    ASSERT_TRUE(t->expect(fill(text("y_neodnoznachno"), {{"typed", slip}}) + kContinue)) << t->screen();
+    t->type("н\n");
+    ASSERT_TRUE(t->expect(kTime)) << t->screen();
+    t->type("1\n");
+    ASSERT_TRUE(t->expect(kStep)) << t->screen();
+    t->type("1\n");
+    EXPECT_EQ(t->finish(), 0);
     EXPECT_EQ(zapis(), clean.zapis);
   }
 }
@@ -749,14 +757,8 @@ TEST_F(AtTerminal, CtrlCAtAPromptKeepsTheLastResult) {
 TEST_F(AtTerminal, HugeRunAsksFirst) {
   // Time 1e7, step 1: 10000002 lines, more than ten million.
   const Clean clean = piped(kUniform, kUniformUses);
-  Terminal t(dir_.path());
-  std::vector<std::string> lines = kUniform;
-  lines[5] = "1e7";
-  for (const std::string& l : lines) {
-    ASSERT_TRUE(t.expect(": \n")) << t.screen();
-    t.type(l + "\n");
-  }
-  ASSERT_TRUE(t.expect(kContinue)) << t.screen();
+  const std::unique_ptr<Terminal> at_question = at_huge_question();
+  Terminal& t = *at_question;
   t.type("может быть\n");
   ASSERT_TRUE(t.expect(kYesOrNo + kContinue)) << t.screen();
   t.type("н\n");
