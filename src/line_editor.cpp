@@ -149,9 +149,11 @@ std::unique_ptr<line_editor> line_editor::open(std::FILE* in, std::FILE* out, st
   el_set(p->el, EL_SIGNAL, 1);
   el_set(p->el, EL_CLIENTDATA, &p->shown);
   el_set(p->el, EL_PROMPT, shown_prompt);
-  el_set(p->el, EL_ADDFN, "pole-tab", "Tab types a blank", tab_blank);
+  // The functions by wide names: the narrow el_set() keeps a wide copy of
+  // a function's name and help that el_end() never frees.
+  el_wset(p->el, EL_ADDFN, L"pole-tab", L"Tab types a blank", tab_blank);
   el_set(p->el, EL_BIND, "^I", "pole-tab", nullptr);
-  el_set(p->el, EL_ADDFN, "pole-escape", "Esc clears the line", escape_clears);
+  el_wset(p->el, EL_ADDFN, L"pole-escape", L"Esc clears the line", escape_clears);
   for (const char* key : {"\0330", "\0331", "\0332", "\0333", "\0334", "\0335", "\0336", "\0337",
                           "\0338", "\0339", "\033-", "\033+", "\033."})
     el_set(p->el, EL_BIND, key, "pole-escape", nullptr);
