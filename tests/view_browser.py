@@ -685,7 +685,15 @@ try:
                     if view == "xy" and zoom and page == "gyration.html":
                         b.shot().save(os.path.join(work, "zoomed-%dx%d.png" % (w, h)))
         b.shot().save(os.path.join(work, "size-%dx%d.png" % (w, h)))
+    # A projection is moved by a drag (with the mouse's left button), not turned.
     b.resize(1200, 800, 1)
+    b.open("gyration.html", "#view=xy")
+    s0 = b.dot("start")
+    ActionChains(b.d).move_to_element_with_offset(b.el("#stage"), 0, 0).click_and_hold().move_by_offset(40, 25).release().perform()
+    b.settle()
+    s1 = b.dot("start")
+    check(s1 and abs(s1[0] - s0[0] - 40) < 1.5 and abs(s1[1] - s0[1] - 25) < 1.5 and b.attr("data-view") == "xy",
+          "drag in XY: the start from %s to %s" % (s0, s1))
 finally:
     b.quit()
 

@@ -56,6 +56,8 @@ var PoleViewer = (function () {
   var STREAM_DRAW_MS = 250;       // a growing run is drawn again at most this often
   var SLICE_MS = 12;              // work done between two chances for the page to answer
   var THINNED_NOTE = 100000;      // positions from which the side bar says how many are drawn
+  var CANVAS_PIXELS = 2.5e6;      // device pixels at most of a canvas drawn every frame
+  var PICTURE_SIDE = 8192;        // pixels at most of a saved picture's side (a canvas's limit)
 
   // Work over many positions in slices: task.run(from, to) for [0, task.n),
   // then done(); a newer job of the same name replaces the older.
@@ -310,7 +312,10 @@ var PoleViewer = (function () {
     }
     function sizes() {
       width = Math.max(1, stage.clientWidth); height = Math.max(1, stage.clientHeight);
-      dpr = window.devicePixelRatio || 1;
+      // Device pixels a CSS pixel for the canvases, but no more than
+      // CANVAS_PIXELS in all: a software renderer fills every pixel of every
+      // frame, and the labels over the canvases stay sharp anyway.
+      dpr = Math.min(window.devicePixelRatio || 1, Math.sqrt(CANVAS_PIXELS / (width * height)));
       scene.setSize(width, height, dpr);
       var m = frame.margins(cam.view(), width, height);
       cam.resize(width, height, m);
@@ -530,9 +535,11 @@ var PoleViewer = (function () {
       });
       var keys = [{ text: L.start, colour: "#12863a" }, { text: L.end, colour: "#c0271e" }, { text: L.marker, colour: "#111111" }];
       if (ref) keys.push({ text: L.reference(ref.name, L.summary(ref.t)), colour: "#606270", line: true });
-      return PolePicture.draw({ width: width, height: height, ratio: dpr * scale, title: $("title").textContent,
+      // Twice the screen's size, but no side beyond PICTURE_SIDE pixels.
+      var ratio = Math.min(dpr * scale, PICTURE_SIDE / (width + 170), PICTURE_SIDE / (height + 34));
+      return PolePicture.draw({ width: width, height: height, ratio: ratio, title: $("title").textContent,
         view: L.viewName[cam.view()], frame: function (g, s, oy) { frame.picture(g, s, false, oy); },
-        paths: scene.picture(cam.camera, scale, true), labels: function (g, s, oy) { frame.picture(g, s, true, oy); },
+        paths: scene.picture(cam.camera, ratio / dpr, true), labels: function (g, s, oy) { frame.picture(g, s, true, oy); },
         stepLabel: L.colourStep, ticks: ticks, keys: keys });
     }
     function savePicture(scale) {
