@@ -78,6 +78,34 @@ printf '\xef\xbb\xbf0 0 0\r\n1 0 1\r\n0 1 2\r\n\r\n\n' > edited.txt
 exact "BOM, CRLF, blank lines" "p.png: 3 positions" -- "$plot" edited.txt -o p.png
 printf '0 0 0\n1 0 1\n0 1 2\n5 5 5\ninf nan 0\nnan nan nan\nnan nan nan\n' > blown.txt
 exact "a run that blew up" "p.png: 6 positions, one per step (2 not finite, left out) — not finite from position 5 on" -- "$plot" blown.txt -o p.png
+# Nothing is cut off at the picture's edges, and no panel runs into the
+# title: a helix tall for its width whose lowest Z is 1e-7 (numbers that
+# once came out as 5.0000000 over the Z, and a 3D view out of its panel),
+# one at 10^6 from the origin (long numbers), and one of 1e-300.
+LC_ALL=C awk 'BEGIN { for (i = 0; i < 400; i++) printf "%.17g %.17g %.17g\n", cos(i / 40), sin(i / 40), 1e-7 + 5 * i / 400 }' > tall.txt
+LC_ALL=C awk 'BEGIN { for (i = 0; i < 400; i++) printf "%.17g %.17g %.17g\n", 1e6 + 1e-3 * cos(i / 40), 1e-3 * sin(i / 40), 1e-3 * i / 400 }' > far.txt
+LC_ALL=C awk 'BEGIN { for (i = 0; i < 400; i++) printf "%.17g %.17g %.17g\n", 1e-300 * cos(i / 40), 1e-300 * sin(i / 40), 1e-300 * i / 400 }' > tiny.txt
+if /usr/bin/python3 -c 'import PIL' 2> /dev/null; then
+  for f in tall far tiny; do
+    exact "$f picture" "$f.png: 400 positions" -- "$plot" $f.txt -o $f.png
+    # The outermost three pixels all round are white; the curve's blue is
+    # nowhere in the title's band (the top 40 rows, less the title's text).
+    problem=$(/usr/bin/python3 - "$f.png" <<'PY'
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert("RGB")
+w, h = img.size
+px = img.load()
+edge = [(x, y) for x in range(w) for y in (0, 1, 2, h - 3, h - 2, h - 1)] + [(x, y) for x in (0, 1, 2, w - 3, w - 2, w - 1) for y in range(h)]
+dark = [p for p in edge if sum(px[p]) < 600]
+blue = [(x, y) for x in range(w) for y in range(40) if abs(px[x, y][0] - 0x1f) < 40 and abs(px[x, y][1] - 0x4e) < 40 and abs(px[x, y][2] - 0x9c) < 40]
+print("%d marks on the edges (%s), %d of the curve in the title's band" % (len(dark), dark[:3], len(blue)) if dark or blue else "")
+PY
+)
+    [[ -z $problem ]] || { echo "FAIL $f picture: $problem"; fails=$((fails + 1)); }
+  done
+fi
+
 # The output is never the input, by any name.
 cp helix.txt same.txt && ln -s same.txt link.txt
 for out in same.txt ./same.txt link.txt "$tmp/same.txt"; do

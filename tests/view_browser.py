@@ -555,6 +555,36 @@ try:
 finally:
     b.quit()
 
+# ---- A view in another page, as the API's header has it: in its
+# container, its status there; a run fed in pieces; the page's own text
+# field keeps its space bar; the page's own texts follow the switch.
+b = Browser()
+try:
+    b.d.get(url("host-page.html"))
+    view = lambda a: b.el("#view").get_attribute(a)
+    check(b.wait(lambda: view("data-status") == "waiting", 30), "host: status %r" % view("data-status"))
+    with open(os.path.join(work, "gyration", "Zapis.txt")) as f:
+        text = f.read()
+    b.d.execute_script("view.begin('Zapis.txt');")
+    for k in range(0, len(text), 5000):
+        b.d.execute_script("view.append(arguments[0]);", text[k:k + 5000])
+    got = b.d.execute_script("return view.finish();")
+    b.wait(lambda: view("data-status") == "rendered", 60)
+    x, y, w, h = (int(v) for v in view("data-canvas").split())
+    k = count_near(b.shot(), (x, y, x + w, y + h), RAMP)
+    check(got == {"ok": True, "n": 2141} and k >= 200 and b.text("#title") == "Zapis.txt: 2141 positions, one per step"
+          and b.d.execute_script("return document.title;") == "a page that holds a view",
+          "host: %r, %d path pixels, title %r" % (got, k, b.text("#title")))
+    b.el("#own").send_keys("a b")
+    check(b.el("#own").get_attribute("value") == "a b" and b.text("#play") == "Play",
+          "host: the text field got %r, play %r" % (b.el("#own").get_attribute("value"), b.text("#play")))
+    b.el("#lang").click()
+    b.settle()
+    check(b.text("#ownbutton") == "Запустить" and b.text("#play") == "Пуск", "host: its own texts %r" % b.text("#ownbutton"))
+    check(not b.errors(), "host: console errors %s" % b.errors())
+finally:
+    b.quit()
+
 # ---- Keyboard: every control reached with Tab, its focus shown; the
 # toolbar's arrows; Space and Enter press a focused button; Enter on Play
 # plays and pauses, the focus staying on it; space plays elsewhere.
@@ -655,7 +685,15 @@ try:
                     if view == "xy" and zoom and page == "gyration.html":
                         b.shot().save(os.path.join(work, "zoomed-%dx%d.png" % (w, h)))
         b.shot().save(os.path.join(work, "size-%dx%d.png" % (w, h)))
+    # A projection is moved by a drag (with the mouse's left button), not turned.
     b.resize(1200, 800, 1)
+    b.open("gyration.html", "#view=xy")
+    s0 = b.dot("start")
+    ActionChains(b.d).move_to_element_with_offset(b.el("#stage"), 0, 0).click_and_hold().move_by_offset(40, 25).release().perform()
+    b.settle()
+    s1 = b.dot("start")
+    check(s1 and abs(s1[0] - s0[0] - 40) < 1.5 and abs(s1[1] - s0[1] - 25) < 1.5 and b.attr("data-view") == "xy",
+          "drag in XY: the start from %s to %s" % (s0, s1))
 finally:
     b.quit()
 

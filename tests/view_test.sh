@@ -248,6 +248,25 @@ if [[ -n $build && -r $build/pole-viewer.html ]]; then
 else
   node "$src/tools/viewer/page.js" pole-viewer.html || fail "no pole-viewer.html"
 fi
+# A page of its own that holds a view beside its own controls, made by
+# page.js as another page would be.
+cat > host.html <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>a page that holds a view</title>
+<!--inline viewer.css-->
+</head>
+<body style="margin: 0">
+<p style="margin: 4px"><label>Note <input id="own" type="text"></label> <button type="button" id="ownbutton" data-t="runIt">Run</button></p>
+<div id="view" style="height: 560px"></div>
+<!--inline viewer-->
+<script>
+PoleTexts.add({ en: { runIt: "Run" }, ru: { runIt: "Запустить" } });
+var view = PoleViewer.create(document.getElementById("view"), { lang: "en" });
+view.on("language", function (lang) { PoleTexts.apply(document.querySelector("p"), lang); });
+</script>
+</body></html>
+HTML
+node "$src/tools/viewer/page.js" host-page.html "$three" "$tmp/host.html" || fail "no host-page.html"
 # The pages, the plane of each planar one (the axis of least extent nil),
 # and what the page must say.
 {

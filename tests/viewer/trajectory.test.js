@@ -144,9 +144,13 @@ test("positions as numbers; a limit on their number", () => {
   q.pushPositions([1, 2, 3, NaN, 0, 0, NaN, 0, 0]);
   assert.deepEqual([q.end().n, q.end().repeat], [2, 1]);
   assert.throws(() => q.push("1 2 3\n"));
-  assert.deepEqual(T.read(bytes("1 2 3\n4 5 6\n7 8 9\n"), { limit: 2 }),
-    { ok: false, line: 3, why: "too many positions", limit: 2 });
-  assert.equal(T.read(bytes("1 2 3\n4 5 6\n"), { limit: 2 }).ok, true);
+  // [file, limit, ok or the line of the first position too many]
+  const limits = [["1 2 3\n4 5 6\n7 8 9\n", 2, 3], ["1 2 3\n4 5 6\n", 2, true], ["1 2 3\n4 5 6\n4 5 6\n", 2, true],
+    ["1 2 3\n\n", 1, true], ["1 2 3\n4 5 6\n7 8 9\n7 8 9\n", 2, 3], ["1 2 3\n4 5 6\n7 8 9\n10 11 12\n", 2, 3]];
+  for (const [file, limit, want] of limits) {
+    const t = T.read(bytes(file), { limit });
+    assert.deepEqual(t.ok ? true : t, want === true ? true : { ok: false, line: want, why: "too many positions", limit }, file);
+  }
 });
 
 test("a run that blew up: the first position of the non-finite tail", () => {

@@ -91,7 +91,12 @@ var PoleCamera = (function () {
         controls.screenSpacePanning = true;
         controls.enableZoom = false;        // the wheel zooms toward the cursor, below
         controls.enableKeys = false;
-        if (view !== "3d") controls.enableRotate = false;
+        // A projection is not turned: a drag, or one finger, moves it.
+        if (view !== "3d") {
+          controls.enableRotate = false;
+          controls.mouseButtons = { LEFT: THREE.MOUSE.PAN, MIDDLE: THREE.MOUSE.DOLLY, RIGHT: THREE.MOUSE.PAN };
+          if (controls.touches && THREE.TOUCH) controls.touches.ONE = THREE.TOUCH.PAN;
+        }
         controls.addEventListener("change", changed);
         controls.update();
       }

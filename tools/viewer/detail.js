@@ -203,6 +203,17 @@
     for (var k = from; k < to && !this.failed; k++) this.add(k, xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2], fin[k]);
   };
 
+  // The indices kept so far, with the last position taken: the path up to
+  // it, for a run still growing (the thinner goes on from there).
+  Thinner.prototype.sofar = function () {
+    var k = this.out.slice(0, this.count);
+    if (!this.open || this.lk === this.ak) return k;
+    var o = new Int32Array(this.count + 1);
+    o.set(k);
+    o[this.count] = this.lk;
+    return o;
+  };
+
   // The indices kept (-1 where the path breaks), once every position is
   // in; null when they were more than max.
   Thinner.prototype.result = function () {

@@ -1,7 +1,7 @@
 /* Reading a trajectory file in the page: in a worker when the browser
  * gives one (a big file does not freeze the page), else here; by the one
- * reader (trajectory.js) either way, in slices, so that no file is ever one
- * string or one buffer in memory beside its positions.
+ * reader (trajectory.js) either way, as a stream of pieces, so that no file
+ * is ever one string or one buffer in memory beside its positions.
  *
  *   var job = PoleReading.read(file, { limit, onProgress }, done)
  *       file: a File or Blob; limit: positions at most (see Reader);
@@ -15,23 +15,41 @@
  * (trajectory.js itself), so that the page still fetches nothing. */
 var PoleReading = (function () {
   "use strict";
-  // The file in slices through a Reader; the same code runs in the worker
-  // (with FileReaderSync) and here (with Blob.arrayBuffer), so it names
-  // nothing outside itself. slice(a, b, then) hands the bytes [a, b) to
-  // then().
-  function readSlices(T, size, limit, slice, progress, done) {
-    var SLICE = 8 << 20;     // bytes read at a time
+  // The file through a Reader: as the stream of the browser's chunks where
+  // there is one (the fastest: the browser reads while the reader parses),
+  // else in slices (slice(a, b, then) hands the bytes [a, b) to then()).
+  // The same code runs in the worker and here, so it names nothing
+  // outside itself. done(result) at the end, failed(error) for a file that
+  // cannot be read (or no memory for its positions).
+  function readFile(T, file, limit, slice, progress, done, failed) {
+    var SLICE = 8 << 20;     // bytes between two reports of progress, or read at a time
     var POLE_LINE = 42;      // the shortest line pole writes: 1, 19 blanks, 1, 19 blanks, 1, LF
+    var size = file.size, at = 0, told = 0;
     // Sized for pole's lines: a file of them needs no second allocation.
     var r = new T.Reader({ capacity: Math.ceil(size / POLE_LINE) + 16, limit: limit });
-    var at = 0;
+    var take = function (bytes) {
+      at += bytes.length;
+      if (!r.push(bytes)) return false;
+      if (at - told >= SLICE) { told = at; progress(at, size); }
+      return true;
+    };
+    if (file.stream) {
+      var rd = file.stream().getReader();
+      (function next() {
+        rd.read().then(function (c) {
+          try {
+            if (c.done) { done(r.end()); return; }
+            if (!take(c.value)) { rd.cancel(); done(r.end()); return; }
+          } catch (e) { failed(e); return; }
+          next();
+        }, failed);
+      })();
+      return;
+    }
     (function next() {
       if (at >= size) { done(r.end()); return; }
-      var b = Math.min(size, at + SLICE);
-      slice(at, b, function (bytes) {
-        at = b;
-        if (!r.push(bytes)) { done(r.end()); return; }
-        progress(at, size);
+      slice(at, Math.min(size, at + SLICE), function (bytes) {
+        if (!take(bytes)) { done(r.end()); return; }
         next();
       });
     })();
@@ -42,21 +60,24 @@ var PoleReading = (function () {
     try {
       if (!workerUrl) {
         var src = document.getElementById("pole-trajectory").textContent + "\n" +
-          "var readSlices = " + String(readSlices) + ";\n" +
+          "var readFile = " + String(readFile) + ";\n" +
           "self.onmessage = " + String(function (e) {
-            var d = e.data, file = d.file, fr = new FileReaderSync(), t0 = Date.now();
+            var d = e.data, file = d.file, t0 = Date.now();
+            // No room for the positions is said as such, not as a crash.
+            var failed = function (err) {
+              self.postMessage({ result: err instanceof RangeError ? { ok: false, memory: true, failed: String(err.message) }
+                : { ok: false, failed: String(err && err.message || err) } });
+            };
             try {
-              readSlices(self.PoleTrajectory, file.size, d.limit, function (a, b, then) {
-                then(new Uint8Array(fr.readAsArrayBuffer(file.slice(a, b))));
+              readFile(self.PoleTrajectory, file, d.limit, function (a, b, then) {
+                then(new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(a, b))));
               }, function (at, size) { self.postMessage({ progress: at, size: size }); }, function (r) {
                 r.ms = Date.now() - t0;
                 if (r.ok) self.postMessage({ result: r }, [r.xyz.buffer, r.finite.buffer]);
                 else self.postMessage({ result: r });
-              });
+              }, failed);
             } catch (err) {
-              // No room for the positions: said as such, not as a crash.
-              self.postMessage({ result: err instanceof RangeError ? { ok: false, memory: true, failed: String(err.message) }
-                : { ok: false, failed: String(err && err.message || err) } });
+              failed(err);
             }
           }) + ";\n";
         workerUrl = URL.createObjectURL(new Blob([src], { type: "text/javascript" }));
@@ -70,11 +91,11 @@ var PoleReading = (function () {
   function readHere(file, options, done) {
     var failed = function (e) { done({ ok: false, memory: e instanceof RangeError, failed: String(e && e.message || e) }); };
     try {
-      readSlices(PoleTrajectory, file.size, options.limit, function (a, b, then) {
+      readFile(PoleTrajectory, file, options.limit, function (a, b, then) {
         file.slice(a, b).arrayBuffer().then(function (buf) {
           try { then(new Uint8Array(buf)); } catch (e) { failed(e); }
         }, failed);
-      }, options.onProgress || function () {}, done);
+      }, options.onProgress || function () {}, done, failed);
     } catch (e) {
       failed(e);
     }

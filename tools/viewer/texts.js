@@ -6,6 +6,8 @@
  *   PoleTexts.ru.rate("12.5")                                  -> "12.5 шаг./с"
  * summary is the one line that names a run: the page's title, the tools'
  * line on standard output and plot-trajectory's heading all are this text.
+ * |Δr| holds a word joiner after its first bar, so that a narrow readout
+ * does not break it there.
  *
  * For the page and for any page that embeds the viewer:
  *   PoleTexts.choose(["de-DE", "ru"])    -> "ru"   the first language known, else "en"
@@ -48,7 +50,7 @@
       growing: function (n) { return n + (n === 1 ? " position" : " positions") + " so far…"; },
       step: function (k, n) { return "step " + k + " of " + n; },
       stepOnly: function (k) { return "step " + k; },
-      notFinite: "not finite", stepLength: "|Δr|", refDistance: "distance to the reference",
+      notFinite: "not finite", stepLength: "|\u2060Δr|", refDistance: "distance to the reference",
       refNone: "the reference has no finite position at this step",
       grid: function (plane, axis, at, square) {
         return "Grid: " + plane + " at " + axis + " = " + at + ", behind the path; square " + square + ".";
@@ -108,7 +110,7 @@
       growing: function (n) { return "пока " + n + " " + ru(n, "позиция", "позиции", "позиций") + "…"; },
       step: function (k, n) { return "шаг " + k + " из " + n; },
       stepOnly: function (k) { return "шаг " + k; },
-      notFinite: "не конечна", stepLength: "|Δr|", refDistance: "расстояние до сравниваемой",
+      notFinite: "не конечна", stepLength: "|\u2060Δr|", refDistance: "расстояние до сравниваемой",
       refNone: "у сравниваемой траектории нет конечной позиции на этом шаге",
       grid: function (plane, axis, at, square) {
         return "Сетка: " + plane + " при " + axis + " = " + at + ", позади линии; клетка " + square + ".";

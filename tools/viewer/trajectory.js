@@ -152,6 +152,7 @@
     this.sink = options.sink || null;
     this.capacity = this.keep ? Math.max(16, Math.ceil(options.capacity || 1024)) : 0;
     this.limit = options.limit || Infinity;
+    this.over = 0;           // the line of the first position beyond the limit
     this.xyz = new Float64Array(3 * this.capacity);
     this.finite = new Uint8Array(this.capacity);
     // The last two positions (x, y, z, finite), the first and the last
@@ -194,8 +195,11 @@
   };
 
   Reader.prototype.store = function (x, y, z) {
-    if (this.lines >= this.limit) {
-      this.failure = { ok: false, line: this.lineNo, why: "too many positions", limit: this.limit };
+    // One line more than the limit may be pole's repeat of the end; a
+    // second is a position too many.
+    if (this.lines === this.limit) this.over = this.lineNo;
+    if (this.lines > this.limit) {
+      this.failure = { ok: false, line: this.over, why: "too many positions", limit: this.limit };
       return false;
     }
     var k = this.lines++;
@@ -397,6 +401,7 @@
       }
     }
     var n = lines - repeat, kept = this.kept - (repeat && this.latest[3] ? 1 : 0);
+    if (n > this.limit) return { ok: false, line: this.over, why: "too many positions", limit: this.limit };
     var ext = kept ? { lo: this.lo.slice(), hi: this.hi.slice() } : null;
     var last = Math.min(this.lastFinite, n - 1);
     var out = { ok: true, n: n, repeat: repeat, lines: lines, kept: kept, firstBad: this.firstBad, ext: ext,

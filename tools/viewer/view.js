@@ -56,6 +56,8 @@ var PoleViewer = (function () {
   var STREAM_DRAW_MS = 250;       // a growing run is drawn again at most this often
   var SLICE_MS = 12;              // work done between two chances for the page to answer
   var THINNED_NOTE = 100000;      // positions from which the side bar says how many are drawn
+  var CANVAS_PIXELS = 2.5e6;      // device pixels at most of a canvas drawn every frame
+  var PICTURE_SIDE = 8192;        // pixels at most of a saved picture's side (a canvas's limit)
 
   // Work over many positions in slices: task.run(from, to) for [0, task.n),
   // then done(); a newer job of the same name replaces the older.
@@ -126,7 +128,7 @@ var PoleViewer = (function () {
     // ---- The runs: main and ref (the reference), each { name, t, bins,
     // level }: t the reader's result, bins the chart's, level the path as
     // drawn ({ kept, ppu, view }). ax, the axes of main's box.
-    var main = null, ref = null, ax = null, growing = null, opened = 0;
+    var main = null, ref = null, ax = null, growing = null;
     var steps = { main: 0, ref: 0 };        // time steps given, or 0
     var opens = { main: 0, ref: 0 };        // runs opened, of each kind
     function map(a, v) { return T.normalise(ax, a, v); }
@@ -191,7 +193,9 @@ var PoleViewer = (function () {
     // ---- A run in: shown as soon as its path is thinned, its chart once
     // its steps are binned.
     var shown = false, t0open = 0;
-    function build(run) {
+    // box: the extents the axes are made for (the run's own by default).
+    // A growing run is only set up here; growDraw draws its path.
+    function build(run, box) {
       var t = run.t, n = t.n;
       jobs.cancel();
       playback.pause();
@@ -206,12 +210,9 @@ var PoleViewer = (function () {
         return;
       }
       var tb = performance.now();
-      ax = T.axes(t.ext);
+      ax = T.axes(box || t.ext);
       frame.setBox(ax);
-      var first = -1, last = -1;
-      for (var k = 0; k < n && first < 0; k++) if (t.finite[k]) first = k;
-      for (k = n - 1; k >= 0 && last < 0; k--) if (t.finite[k]) last = k;
-      frame.setMarks(point(t, first), point(t, last));
+      marks(t);
       cam.attach(scene.canvas());
       cam.setBox([0, 1, 2].map(function (a) { return map(a, ax.lo[a]); }), [0, 1, 2].map(function (a) { return map(a, ax.hi[a]); }));
       var f = options.fragment ? T.parseFragment(location.hash) : {};
@@ -220,21 +221,27 @@ var PoleViewer = (function () {
       scene.setPath(null); scene.setReference(null);
       if (!growing) playback.setLength(n);
       describe();
-      var sync = n < 200000 || growing;
+      if (growing) return;
+      var sync = n < 200000;
       thinFor(run, function (level) {
         run.level = level;
-        if (ref && ref !== run && !growing) thinFor(ref, function (lv) { ref.level = lv; showLevel(ref); draw(); }, sync);
+        if (ref && ref !== run) thinFor(ref, function (lv) { ref.level = lv; showLevel(ref); draw(); }, sync);
         showLevel(run);
         container.setAttribute("data-build-ms", Math.round(performance.now() - tb));
         container.setAttribute("data-read-ms", t.readMs || 0);
         shown = true;
         firstFrame = true;
-        if (!growing) {
-          playback.setAt(f.at !== undefined ? Math.round(f.at * (n - 1)) : 0);
-          binsOf(run, function () { if (ref && !ref.bins) binsOf(ref, charted); else charted(); });
-        }
+        playback.setAt(f.at !== undefined ? Math.round(f.at * (n - 1)) : 0);
+        binsOf(run, function () { if (ref && !ref.bins) binsOf(ref, charted); else charted(); });
         draw();
       }, sync);
+    }
+    // The start and end marks: the first and the last finite position.
+    function marks(t) {
+      var first = -1, last = t.lastFinite !== undefined ? t.lastFinite : -1;
+      for (var k = 0; k < t.n && first < 0; k++) if (t.finite[k]) first = k;
+      for (k = t.n - 1; k >= 0 && last < 0; k--) if (t.finite[k]) last = k;
+      frame.setMarks(point(t, first), point(t, last));
     }
     function binsOf(run, done) {
       var b = new T.StepBins(run.t, 65536);
@@ -305,7 +312,10 @@ var PoleViewer = (function () {
     }
     function sizes() {
       width = Math.max(1, stage.clientWidth); height = Math.max(1, stage.clientHeight);
-      dpr = window.devicePixelRatio || 1;
+      // Device pixels a CSS pixel for the canvases, but no more than
+      // CANVAS_PIXELS in all: a software renderer fills every pixel of every
+      // frame, and the labels over the canvases stay sharp anyway.
+      dpr = Math.min(window.devicePixelRatio || 1, Math.sqrt(CANVAS_PIXELS / (width * height)));
       scene.setSize(width, height, dpr);
       var m = frame.margins(cam.view(), width, height);
       cam.resize(width, height, m);
@@ -401,24 +411,24 @@ var PoleViewer = (function () {
       return { ok: true, n: t.n };
     }
 
+    // A file being read, of each kind: a newer one of the kind stops it.
+    var reads = {};
     function open(file, asRef) {
       var name = file.name || "Zapis.txt", kind = asRef ? "ref" : "main";
       if (!asRef) { stopGrowing(); t0open = performance.now(); setStatus("loading"); }
-      var t0 = performance.now(), mine = ++opened;
-      openJobs[kind] = mine;
+      if (reads[kind]) reads[kind].cancel();
+      var t0 = performance.now();
       var progress = function (at, size) {
-        if (asRef || openJobs[kind] !== mine) return;
-        say(function (L) { return L.reading(name) + (size > 0 ? " " + Math.floor(100 * at / size) + " %" : ""); });
+        if (!asRef) say(function (L) { return L.reading(name) + (size > 0 ? " " + Math.floor(100 * at / size) + " %" : ""); });
       };
       progress(0, 0);
-      PoleReading.read(file, { limit: MAX_POSITIONS, onProgress: progress }, function (t, where) {
-        if (openJobs[kind] !== mine) return;
+      reads[kind] = PoleReading.read(file, { limit: MAX_POSITIONS, onProgress: progress }, function (t, where) {
+        reads[kind] = null;
         container.setAttribute("data-reader", where);
         t.readMs = Math.round(performance.now() - t0);
         received(name, t, asRef, file.size);
       });
     }
-    var openJobs = {};
 
     function stopGrowing() {
       if (growing) clearTimeout(growing.timer);
@@ -432,20 +442,53 @@ var PoleViewer = (function () {
       say(function (L) { return L.reading(growing ? growing.name : name); });
     }
     // A growing run is drawn from the positions so far, at most every
-    // STREAM_DRAW_MS, through what the screen shows of them.
+    // STREAM_DRAW_MS, through what the screen shows of them. Its axes are
+    // made for a box with room to grow (a span more every way), so that
+    // the view stays while the run stays in it; the path is thinned as it
+    // grows, each position once but when the box changes (which happens
+    // the fewer times the farther the run goes: each time the room
+    // doubles).
     function grown() {
       if (!growing || growing.timer) return;
       growing.timer = setTimeout(function () {
         if (!growing) return;
         growing.timer = 0;
-        var r = growing.reader, n = r.n();
-        if (!n) return;
-        var t = { n: n, xyz: r.xyz, finite: r.finite, kept: r.kept, repeat: 0,
-          ext: r.kept ? { lo: r.lo.slice(), hi: r.hi.slice() } : null };
-        main = { name: growing.name, t: t, kind: "main" };
-        say(null);
-        build(main);
+        growDraw();
       }, STREAM_DRAW_MS);
+    }
+    function growDraw() {
+      var g = growing, r = g.reader, n = r.n();
+      if (!n || !r.kept) return;
+      var ext = { lo: r.lo.slice(), hi: r.hi.slice() };
+      var t = { n: n, xyz: r.xyz, finite: r.finite, kept: r.kept, repeat: 0, ext: ext, lastFinite: r.lastFinite };
+      main = { name: g.name, t: t, kind: "main" };
+      var inBox = g.box && [0, 1, 2].every(function (a) { return ext.lo[a] >= g.box.lo[a] && ext.hi[a] <= g.box.hi[a]; });
+      if (!inBox) {
+        var span = 0;
+        for (var a = 0; a < 3; a++) span = Math.max(span, T.halfWidth(ext.lo[a], ext.hi[a]) * 2);
+        if (!(span > 0)) span = Math.max(1e-300, Math.abs(ext.lo[0]) + Math.abs(ext.lo[1]) + Math.abs(ext.lo[2])) || 1;
+        g.box = { lo: ext.lo.map(function (v) { return v - span; }), hi: ext.hi.map(function (v) { return v + span; }) };
+        say(null);
+        build(main, g.box);
+        g.thinner = null;
+      }
+      if (!g.thinner) { g.tol = TOLERANCE / cam.pixelsPerUnit(); g.through = 0; }
+      if (!g.thinner || g.thinner.failed) {
+        if (g.thinner) g.tol *= 2;
+        g.thinner = new D.Thinner({ xyz: t.xyz, finite: t.finite, n: n, map: map, affine: T.affine(ax) }, { tol: g.tol, max: BUDGET });
+        g.through = 0;
+      }
+      // The reader's arrays grow by new ones.
+      g.thinner.src.xyz = t.xyz; g.thinner.src.finite = t.finite;
+      g.thinner.run(g.through, n);
+      g.through = n;
+      if (g.thinner.failed) { growDraw(); return; }
+      main.level = { kept: g.thinner.sofar() };
+      marks(t);
+      showLevel(main);
+      shown = true;
+      firstFrame = true;
+      draw();
     }
     function fed(ok) {
       if (!ok) return finish();
@@ -465,7 +508,7 @@ var PoleViewer = (function () {
 
     function reset() {
       jobs.cancel();
-      openJobs = {};
+      Object.keys(reads).forEach(function (k) { if (reads[k]) reads[k].cancel(); reads[k] = null; });
       stopGrowing();
       main = null; ref = null; ax = null; shown = false;
       playback.setLength(0);
@@ -492,9 +535,11 @@ var PoleViewer = (function () {
       });
       var keys = [{ text: L.start, colour: "#12863a" }, { text: L.end, colour: "#c0271e" }, { text: L.marker, colour: "#111111" }];
       if (ref) keys.push({ text: L.reference(ref.name, L.summary(ref.t)), colour: "#606270", line: true });
-      return PolePicture.draw({ width: width, height: height, ratio: dpr * scale, title: $("title").textContent,
+      // Twice the screen's size, but no side beyond PICTURE_SIDE pixels.
+      var ratio = Math.min(dpr * scale, PICTURE_SIDE / (width + 170), PICTURE_SIDE / (height + 34));
+      return PolePicture.draw({ width: width, height: height, ratio: ratio, title: $("title").textContent,
         view: L.viewName[cam.view()], frame: function (g, s, oy) { frame.picture(g, s, false, oy); },
-        paths: scene.picture(cam.camera, scale, true), labels: function (g, s, oy) { frame.picture(g, s, true, oy); },
+        paths: scene.picture(cam.camera, ratio / dpr, true), labels: function (g, s, oy) { frame.picture(g, s, true, oy); },
         stepLabel: L.colourStep, ticks: ticks, keys: keys });
     }
     function savePicture(scale) {
