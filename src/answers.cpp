@@ -222,6 +222,15 @@ bool answers::next_line(std::string& s, const std::string& shown) {
   return true;
 }
 
+// A line read in plain characters: the screen says how, before anything
+// else follows.
+void answers::note_plain(const plain_text& plain, const std::string& read) {
+  if (plain.found.empty() || person_ == nullptr) return;
+  if (from_.tie() != nullptr) from_.tie()->flush();
+  tekst::line(*person_, tekst::prochitano_kak,
+              {tekst::typed("fixed", read), tekst::part("list", describe(plain.found))});
+}
+
 // The whole answer, as typed over its lines, into the prompt's history.
 void answers::remember(const std::string& answer) {
   if (editor_ != nullptr && answer.find_first_not_of(" \t") != std::string::npos)
@@ -305,13 +314,7 @@ answers::outcome answers::numbers(double* v, int count, const char* const* names
       if (p != reason::not_a_number) return refuse(p, answer, got);
       return refuse(reason::not_a_number, w[i], got);
     }
-    if (!plain.found.empty() && person_ != nullptr) {
-      // Read in plain characters: the screen says how, before anything
-      // else follows.
-      if (from_.tie() != nullptr) from_.tie()->flush();
-      tekst::line(*person_, tekst::prochitano_kak,
-                  {tekst::typed("fixed", joined(w)), tekst::part("list", describe(plain.found))});
-    }
+    note_plain(plain, joined(w));
     if (!w.empty()) so_far = so_far.empty() ? joined(w) : so_far + ' ' + joined(w);
     if (got == count) {
       remember(as_typed);
@@ -372,7 +375,8 @@ answers::outcome answers::whole(int& n) {
     std::string line;
     if (!next_line(line, due)) return outcome::ended;
     remember(line);
-    const std::vector<std::string> w = words_of(plain_answer(line).text);
+    const plain_text plain = plain_answer(line);
+    const std::vector<std::string> w = words_of(plain.text);
     if (w.empty()) {
       due = tekst::nomer_polya;
       continue;
@@ -381,6 +385,7 @@ answers::outcome answers::whole(int& n) {
     const reason r = read_word(w[0], value);
     if (r != reason::none) return refuse(r, w[0]);
     if (w.size() > 1) return refuse(reason::extra, joined(w, 1));
+    note_plain(plain, joined(w));
     n = value;
     return outcome::ok;
   }

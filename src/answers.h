@@ -64,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "lookalikes.h"
 #include "vvod.h"
 
 class line_editor;
@@ -135,6 +136,7 @@ class answers {
   bool utf16();
   bool next_line(std::string& s, const std::string& shown = std::string());
   void remember(const std::string& answer);
+  void note_plain(const plain_text& plain, const std::string& read);
   outcome refuse(reason r, const std::string& text, int at = 0);
 
   const bool typed_;

@@ -385,6 +385,7 @@ TEST_F(AtTerminal, LookAlikeCharactersAreReadAsMeantOrNamed) {
       {4, kPosition, "0 \u20130 0", read_as("0 -0 0", "тире или дефис «–» (U+2013)"), false},
       {6, kStep, "1\u0435" "0", read_as("1e0", "русская буква «е» (U+0435)"), false},
       {6, kStep, "\uFF11", read_as("1", "широкий знак «１» (U+FF11)"), false},
+      {0, kMenu, "\uFF11", read_as("1", "широкий знак «１» (U+FF11)"), false},
       // A one dot leader for the point, a Cyrillic о for a zero: named.
       {5, kTime, "1\u2024" "0", not_read("1\u2024" "0", kOne) + named("знак «\u2024» (U+2024)"), true},
       {5, kTime, "1\u043E", not_read("1\u043E", kOne) + named("русская буква «о» (U+043E)"), true},
