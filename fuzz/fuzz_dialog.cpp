@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -29,15 +30,9 @@ namespace {
 // e without the continuation prompts of answers left incomplete ("ещё 2
 // числа (y z): ", "номер поля (1, 2 или 3): "): each ends in ": " and the
 // next output follows it on its line.
-std::string without_continuations(std::string e) {
-  for (const char* start : {"ещё ", "номер поля ("}) {
-    for (std::size_t at; (at = e.find(start)) != std::string::npos;) {
-      const std::size_t end = e.find(": ", at);
-      if (end == std::string::npos) break;
-      e.erase(at, end + 2 - at);
-    }
-  }
-  return e;
+std::string without_continuations(const std::string& e) {
+  static const std::regex due("ещё [0-9]+ (число|числа|чисел)( \\([a-z ]+\\))?: |номер поля \\(1, 2 или 3\\): ");
+  return std::regex_replace(e, due, "");
 }
 
 // The scratch folder for the trajectory and the folder the fuzzer started
