@@ -161,7 +161,7 @@ TEST_F(Physics, PowerLawComponentsEachWithItsOwnPowerAndCoordinate) {
   // (2, 3, 6); B_i = rb^(n_i - 1) kb (P_i - S_i) with rb = 3 and the
   // displacement (1, 2, 2).  Whole exponents give the short path of the
   // power, fractional ones the general one; the values to 12 digits from
-  // a 40-digit evaluation of the same formulas.
+  // a 40-digit evaluation of the same formulas (27 / sqrt 7, 30 / sqrt 3).
   struct Case {
     double a, b, c, d, e, f;
     const char* E[3];
@@ -172,6 +172,9 @@ TEST_F(Physics, PowerLawComponentsEachWithItsOwnPowerAndCoordinate) {
       {0.5, 1.5, 2.5, -0.5, 0.25, -1.75,
        {"6.80336051417", "71.4352853987", "1000.09399558"},
        {"5.7735026919", "26.321480259", "2.92460891767"}},
+      // Two components sharing an exponent that the third does not: the
+      // power taken once serves both, and only they.
+      {2, 0.5, 2, 0.5, 2, 2, {"126", "10.2050407712", "378"}, {"17.3205080757", "180", "180"}},
   };
   // The magnetic source at P - (1, 2, 2) = (2, -1, 7): three coordinates
   // again, none equal to another's.
