@@ -19,7 +19,8 @@
                                  on the PATH as pole, with the two tools), and the
                                  lines after it, up to the next "$ ", are
                                  its standard output and standard error;
-      <!-- run typed: [JSON] -->  the same, but the first command runs at
+      <!-- run typed: [JSON] -->  the same, but the first command that runs
+                                 pole (or build/pole) runs at
                                  a pseudo-terminal and is given the JSON
                                  list's answers one by one, each when the
                                  program waits for input ("^D" is Ctrl-D,
@@ -217,7 +218,8 @@ def shell_run(commands, status, folder, env):
     r = subprocess.run(["bash", "-c", script], cwd=folder, env=env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=120)
     parts = r.stdout.split(mark.encode())
-    return parts[:len(commands)] + [b""] * (len(commands) - len(parts) + 1)
+    parts = parts[:len(commands)]
+    return parts + [b""] * (len(commands) - len(parts))
 
 
 def quiet_output(fd, wait):
@@ -271,11 +273,16 @@ def check_runs(src, pole, name, text):
             shutil.copytree(os.path.join(src, "examples"), os.path.join(folder, "examples"))
             env = environment(src, folder, pole)
             commands = [c for c, _ in sessions(block)]
-            outputs, status = [], 0
-            if answers is not None and commands:
-                screen, status = typed_run(commands[0], answers, folder, env)
-                outputs.append(screen)
-            outputs += shell_run(commands[len(outputs):], status, folder, env)
+            typed = len(commands)
+            if answers is not None:
+                typed = next((k for k, c in enumerate(commands) if re.match(r"(build/)?pole\b", c)),
+                             len(commands))
+                if typed == len(commands):
+                    fail(f"{name}:{line}", "a typed run with no command that runs pole")
+            outputs = shell_run(commands[:typed], 0, folder, env)
+            if typed < len(commands):
+                screen, status = typed_run(commands[typed], answers, folder, env)
+                outputs += [screen] + shell_run(commands[typed + 1:], status, folder, env)
             got = b"".join(b"$ " + c.encode() + b"\n" + o for c, o in zip(commands, outputs))
             got = got.replace(folder.encode(), SHOWN_FOLDER.encode())
             if got != block.encode():
