@@ -30,8 +30,8 @@
 
   The scratch folder is shown as /home/student/pole in a run's output;
 - every section of docs/performance.md that gives figures says when they
-  were measured (a date, YYYY-MM-DD), and so does the README's line on how
-  long the test command takes.
+  were measured (a date, YYYY-MM-DD), and so does the READMEs' paragraph on
+  how long the test command takes.
 
 Exit status 0 when everything holds; otherwise each failure is printed
 and the status is 1.
@@ -145,13 +145,13 @@ def check_dates(src):
             title = section.splitlines()[0] if section else "(top)"
             fail("docs/performance.md", f"figures without a date in section {title!r}")
     for name in ("README.md", "README.ru.md"):
-        lines = [l for l in read(src, name).splitlines()
-                 if "cmake --workflow" not in l and re.search(r"\d+\s*(min|мин)", l)]
-        if not lines:
-            fail(name, "no line says how long the test command takes")
-        for l in lines:
-            if not date.search(l):
-                fail(name, f"a time without its date: {l.strip()!r}")
+        paragraphs = [p for p in strip_code_blocks(read(src, name)).split("\n\n")
+                      if re.search(r"\d+\s*(min|мин)", p)]
+        if not paragraphs:
+            fail(name, "no paragraph says how long the test command takes")
+        for p in paragraphs:
+            if not date.search(p):
+                fail(name, f"a time without its date: {' '.join(p.split())!r}")
 
 
 def marked_blocks(name, text):
