@@ -244,13 +244,26 @@ def typed_run(command, answers, folder, env):
         os.chdir(folder)
         os.execve("/bin/bash", ["bash", "-c", "exec " + command], env)
     screen = b""
+    echoed = 0  # the bytes of the terminal's own echo of the last answer
+    alive = True
     for answer in answers:
-        data, alive = quiet_output(fd, 0.4)
-        screen += data
+        # The program waits for the answer once it has printed more than the
+        # echo and then been quiet for a while; a slow start or a busy
+        # machine only makes this wait longer, never sends an answer early.
+        got = b""
+        deadline = time.time() + 30
+        while alive and time.time() < deadline:
+            data, alive = quiet_output(fd, 0.4)
+            got += data
+            if len(got) > echoed:
+                break
+        screen += got
         if not alive:
             break
         keys = {"^D": b"\x04", "^C": b"\x03"}
-        os.write(fd, keys.get(answer, answer.encode() + b"\n"))
+        key = keys.get(answer, answer.encode() + b"\n")
+        echoed = 0 if answer in keys else len(key) + 1
+        os.write(fd, key)
     deadline = time.time() + 60
     while time.time() < deadline:
         data, alive = quiet_output(fd, 0.4)
