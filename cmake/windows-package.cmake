@@ -2,7 +2,10 @@
 # (the windows preset) writes pole-VERSION-win64.zip, one folder holding
 #   pole.exe              the program, linked statically
 #   README.txt            the README, UTF-8 with a byte-order mark and CRLF,
-#                         which every Notepad opens right
+#                         which every Notepad opens right; README.ru.txt
+#                         the Russian one
+#   docs/*.txt            the docs pages the READMEs link, as texts the same
+#                         way, with the pictures
 #   README-windows.txt    how to start it there (packaging/README-windows.txt)
 #   examples/*.txt        the example dialogues, with CRLF as a Windows
 #                         editor writes them; examples/README.txt
@@ -33,6 +36,12 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
                ${POLE_WIN_STAGE}/README-windows.lf @ONLY)
 pole_windows_text(${POLE_WIN_STAGE}/README-windows.lf ${POLE_WIN_STAGE}/README-windows.txt BOM)
 pole_windows_text(${PROJECT_SOURCE_DIR}/README.md ${POLE_WIN_STAGE}/README.txt BOM)
+pole_windows_text(${PROJECT_SOURCE_DIR}/README.ru.md ${POLE_WIN_STAGE}/README.ru.txt BOM)
+file(GLOB POLE_DOC_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+foreach(page IN LISTS POLE_DOC_PAGES)
+  get_filename_component(name ${page} NAME_WE)
+  pole_windows_text(${page} ${POLE_WIN_STAGE}/docs/${name}.txt BOM)
+endforeach()
 pole_windows_text(${PROJECT_SOURCE_DIR}/examples/README.md ${POLE_WIN_STAGE}/examples/README.txt BOM)
 file(GLOB POLE_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
 foreach(example IN LISTS POLE_EXAMPLES)
@@ -41,7 +50,10 @@ foreach(example IN LISTS POLE_EXAMPLES)
 endforeach()
 
 install(TARGETS pole RUNTIME DESTINATION .)
-install(FILES ${POLE_WIN_STAGE}/README.txt ${POLE_WIN_STAGE}/README-windows.txt DESTINATION .)
+install(FILES ${POLE_WIN_STAGE}/README.txt ${POLE_WIN_STAGE}/README.ru.txt ${POLE_WIN_STAGE}/README-windows.txt
+        DESTINATION .)
+install(DIRECTORY ${POLE_WIN_STAGE}/docs/ DESTINATION docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/gyration.png ${PROJECT_SOURCE_DIR}/docs/gyration-viewer.png DESTINATION docs)
 install(DIRECTORY ${POLE_WIN_STAGE}/examples/ DESTINATION examples)
 
 # The viewer page, when the build makes one: looked at once the whole
