@@ -477,6 +477,9 @@ int dialog::start(void (pole::*model)()) {
 
 // The model's run, with the status line when standard error is a terminal.
 void dialog::simulate(pole& p, void (pole::*model)()) {
+#ifdef POLE_WEB_PAGE
+  konsol_page_run_starts(trajectory_lines(p.amount));
+#endif
   if (!err_terminal_ || p.amount <= 0) {
     (p.*model)();
     return;

@@ -1,0 +1,282 @@
+// The worker's side of the page's run: the program (emscripten's
+// createPole(), the code above this in pole-worker.js) started once by the
+// page's "start" message, its console and its Zapis.txt sent to the page as
+// messages, its typed answers taken from the page's "line" and "eof".
+//
+//   page -> worker  {type:"start", typed, columns, answers, zapis}
+//                   {type:"line", bytes}   {type:"eof"}
+//   worker -> page  {type:"ready"}  {type:"out", fd, bytes}  {type:"read"}
+//                   {type:"zapis", reset, bytes}  {type:"progress", done, total}
+//                   {type:"exit", status, zapis}
+//
+// The run is one call into the WebAssembly: while it runs the worker takes
+// no message and no timer fires, so the batches are sent from within the
+// program's own writes, once FLUSH_MS have passed since the last, and
+// always before the program waits for a line and before the exit.  Console
+// bytes are kept in order across the two streams; the Zapis.txt bytes go
+// as they were appended, with reset when the file is created or emptied.
+(function () {
+  "use strict";
+  if (typeof self === "undefined" || typeof createPole !== "function") return;
+
+  const FLUSH_MS = 50;
+  const PROGRESS_MS = 250;
+  const HOME = "/home/web_user";
+  const ZAPIS = HOME + "/Zapis.txt";
+  const O_TRUNC = 512;  // emscripten's fcntl.h
+  const now = () => (typeof performance !== "undefined" ? performance.now() : Date.now());
+
+  let Module = null;
+  let started = null;         // the start message
+  const early = [];           // messages that came before the module was ready
+  let exited = false;
+
+  // Standard input when piped: the answers' bytes, then the end.
+  let answers = null;
+  let answersAt = 0;
+
+  // Typed lines not read yet (a null: the end of input), the rest of a line
+  // longer than a read, and the program's wait for the next one.
+  const lines = [];
+  let rest = null;
+  let ended = false;
+  let waiting = null;
+
+  // Console bytes in order: runs of one descriptor.
+  const outRuns = [];
+  let outFd = 0;
+  let outBytes = [];
+
+  // Zapis.txt bytes appended since the last message.
+  let zapisChunks = [];
+  let zapisReset = false;
+  let linesDone = 0;
+  let linesDue = 0;
+  let lastFlush = 0;
+  let lastProgress = -Infinity;
+  let progressSent = -1;
+
+  function post(message, transfer) {
+    self.postMessage(message, transfer || []);
+  }
+
+  function endOutRun() {
+    if (outBytes.length === 0) return;
+    outRuns.push({ fd: outFd, bytes: Uint8Array.from(outBytes) });
+    outBytes = [];
+  }
+
+  function noteOut(fd, byte) {
+    if (fd !== outFd) {
+      endOutRun();
+      outFd = fd;
+    }
+    outBytes.push(byte & 255);
+    if (byte === 10) maybeFlush();
+  }
+
+  function joined(chunks) {
+    let n = 0;
+    for (const c of chunks) n += c.length;
+    const all = new Uint8Array(n);
+    let at = 0;
+    for (const c of chunks) {
+      all.set(c, at);
+      at += c.length;
+    }
+    return all;
+  }
+
+  function flush() {
+    lastFlush = now();
+    endOutRun();
+    for (const run of outRuns) post({ type: "out", fd: run.fd, bytes: run.bytes }, [run.bytes.buffer]);
+    outRuns.length = 0;
+    if (zapisChunks.length > 0 || zapisReset) {
+      const bytes = joined(zapisChunks);
+      post({ type: "zapis", reset: zapisReset, bytes: bytes }, [bytes.buffer]);
+      zapisChunks = [];
+      zapisReset = false;
+    }
+    progress(false);
+  }
+
+  function progress(last) {
+    if (linesDue <= 0 || linesDone === progressSent) return;
+    const t = now();
+    if (!last && t - lastProgress < PROGRESS_MS && linesDone < linesDue) return;
+    lastProgress = t;
+    progressSent = linesDone;
+    post({ type: "progress", done: Math.min(linesDone, linesDue), total: linesDue });
+  }
+
+  function maybeFlush() {
+    if (now() - lastFlush >= FLUSH_MS) flush();
+  }
+
+  function isZapis(path) {
+    return path === ZAPIS;
+  }
+
+  function zapisEmptied() {
+    zapisChunks = [];
+    zapisReset = true;
+    linesDone = 0;
+  }
+
+  // The file calls of the program that change Zapis.txt, seen at the file
+  // system: an open that creates or truncates it, a truncation, a write.
+  function watchFiles(FS) {
+    const open = FS.open, write = FS.write, truncate = FS.truncate;
+    FS.open = function (path, flags) {
+      let existed = true;
+      if (typeof path === "string") {
+        try {
+          FS.lookupPath(path, { follow: true });
+        } catch (e) {
+          existed = false;
+        }
+      }
+      const stream = open.apply(this, arguments);
+      if (isZapis(stream.path) && (!existed || (typeof flags === "number" && (flags & O_TRUNC) !== 0)))
+        zapisEmptied();
+      return stream;
+    };
+    FS.truncate = function (path, length) {
+      const r = truncate.apply(this, arguments);
+      const node = typeof path === "string" ? FS.lookupPath(path, { follow: true }).node : path;
+      if (length === 0 && isZapis(FS.getPath(node))) zapisEmptied();
+      return r;
+    };
+    FS.write = function (stream, buffer, offset, length) {
+      const n = write.apply(this, arguments);
+      if (n > 0 && isZapis(stream.path)) {
+        const bytes = new Uint8Array(buffer.buffer, buffer.byteOffset + offset, n).slice();
+        zapisChunks.push(bytes);
+        for (let i = 0; i < n; ++i) if (bytes[i] === 10) ++linesDone;
+        maybeFlush();
+      }
+      return n;
+    };
+  }
+
+  function finalZapis() {
+    try {
+      return Module.FS.readFile(ZAPIS);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function finish(status) {
+    if (exited) return;
+    exited = true;
+    flush();
+    progress(true);
+    const zapis = finalZapis();
+    post({ type: "exit", status: status, zapis: zapis }, zapis ? [zapis.buffer] : []);
+  }
+
+  // The program's hooks (konsol.cpp, the page's console).
+  const hooks = {
+    typed: () => !!(started && started.typed),
+    columns: () => (started && started.columns > 0 ? started.columns | 0 : 80),
+    runStarts: (due) => {
+      linesDue = due;
+      linesDone = 0;
+      progressSent = -1;
+      lastProgress = -Infinity;
+    },
+    // Up to cap bytes of typed lines into the program's memory at buf; 0
+    // at the end of input.
+    read: async (buf, cap) => {
+      flush();
+      while (rest === null) {
+        if (ended) return 0;
+        if (lines.length === 0) {
+          post({ type: "read" });
+          await new Promise((resolve) => {
+            waiting = resolve;
+          });
+          continue;
+        }
+        const line = lines.shift();
+        if (line === null) {
+          ended = true;
+          return 0;
+        }
+        if (line.length > 0) rest = line;
+      }
+      const n = Math.min(cap, rest.length);
+      Module.HEAPU8.set(rest.subarray(0, n), buf);
+      rest = n < rest.length ? rest.subarray(n) : null;
+      lastFlush = now();
+      return n;
+    },
+  };
+
+  function wake() {
+    if (waiting === null) return;
+    const w = waiting;
+    waiting = null;
+    w();
+  }
+
+  function run(message) {
+    started = message;
+    answers = message.answers ? new Uint8Array(message.answers) : null;
+    const FS = Module.FS;
+    if (message.zapis) FS.writeFile(ZAPIS, new Uint8Array(message.zapis));
+    lastFlush = now();
+    try {
+      Module.callMain([]);
+    } catch (e) {
+      if (!exited) {
+        // Anything but the program's own end: what the program wrote, and
+        // the error as the last text on standard error.
+        const text = new TextEncoder().encode("\n" + String(e && e.message ? e.message : e) + "\n");
+        for (const b of text) noteOut(2, b);
+        finish(134);
+      }
+    }
+  }
+
+  function receive(message) {
+    if (!message || typeof message.type !== "string") return;
+    if (message.type === "start") {
+      if (started === null) run(message);
+    } else if (message.type === "line") {
+      lines.push(new Uint8Array(message.bytes));
+      wake();
+    } else if (message.type === "eof") {
+      lines.push(null);
+      wake();
+    }
+  }
+
+  self.onmessage = (event) => {
+    if (Module === null) early.push(event.data);
+    else receive(event.data);
+  };
+
+  createPole({
+    noInitialRun: true,
+    poleHooks: hooks,
+    stdin: () => (answers !== null && answersAt < answers.length ? answers[answersAt++] : null),
+    stdout: (byte) => noteOut(1, byte),
+    stderr: (byte) => noteOut(2, byte),
+    preRun: [
+      (mod) => {
+        mod.FS.mkdirTree(HOME);
+        mod.FS.chdir(HOME);
+        watchFiles(mod.FS);
+      },
+    ],
+    onExit: (status) => finish(status),
+    onAbort: () => finish(134),
+  }).then((mod) => {
+    Module = mod;
+    post({ type: "ready" });
+    while (early.length > 0) receive(early.shift());
+  });
+})();
