@@ -36,6 +36,7 @@
       wExit: function (s) { return "Программа завершилась, код " + s + "."; },
       wStopped: function (n) { return "Остановлено; в Zapis.txt целых строк: " + n + "."; },
       wFileRun: function (name) { return "Ответы из файла " + name + "."; },
+      wRefused: "Программа не приняла ответ: введите его заново, остальные ответы последуют.",
       wCopied: "Ссылка скопирована.", wCopyBy: "Скопируйте ссылку из поля под ответами.",
       wNoWorker: "В этой странице нет программы (её сборка не нашла WebAssembly-версию).",
       wWorkerFailed: function (m) { return "Программа не запустилась: " + m; }
@@ -53,6 +54,7 @@
       wExit: function (s) { return "The program ended with status " + s + "."; },
       wStopped: function (n) { return "Stopped; whole lines in Zapis.txt: " + n + "."; },
       wFileRun: function (name) { return "Answers from the file " + name + "."; },
+      wRefused: "The program did not take that answer: type it again, the other answers follow.",
       wCopied: "The link is copied.", wCopyBy: "Copy the link from the box under the answers.",
       wNoWorker: "This page holds no program (its build found no WebAssembly version).",
       wWorkerFailed: function (m) { return "The program did not start: " + m; }
@@ -168,7 +170,7 @@
     r.start = { type: "start", typed: how.typed, columns: columns(), answers: how.answers || null, zapis: zapis ? zapis.slice() : null };
     $("w-stop").disabled = false;
     setRun("running");
-    if (how.note) say(how.note); else say(function (L) { return L.wRunning; });
+    say(how.note || running);
     if (how.typed) $("w-input").focus();
   }
 
@@ -183,7 +185,14 @@
         break;
       case "read":
         r.reading = true;
-        if (r.script.length) { send(r, r.script.shift(), false); break; }
+        // The same prompt again, after what the program wrote since: the
+        // answer was not taken (a hint says why). The answers wait for a
+        // line typed in its place, then go on.
+        if (r.script.length && r.answered !== undefined && screen.prompt() === r.answered && screen.all.length > r.rowsAtSend) {
+          r.paused = true;
+          say(function (L) { return L.wRefused; });
+        }
+        if (r.script.length && !r.paused) { send(r, r.script.shift(), false); break; }
         setRun("reading");
         if (!stateText || stateText === running) say(reading);
         break;
@@ -270,14 +279,16 @@
   // ---- Typing: a line goes to the program with its "\n", and shows on
   // the console as a terminal echoes it.
   function send(r, line, byUser) {
-    history.add(screen.prompt(), line);
+    r.answered = screen.prompt();
+    history.add(r.answered, line);
     r.worker.postMessage({ type: "line", bytes: new TextEncoder().encode(line + "\n") });
     screen.echo(line + "\n");
+    r.rowsAtSend = screen.all.length;
     r.sent.push(line);
     r.reading = false;
     if (byUser) {
       r.userTyped = true;
-      $("w-answers").value = r.sent.join("\n") + "\n";
+      $("w-answers").value = r.sent.concat(r.script).join("\n") + "\n";
     }
     setRun("running");
     if (stateText === reading) say(running);
@@ -295,7 +306,9 @@
       var line = input.value;
       input.value = "";
       nav = null;
-      r.script = [];
+      // A line typed while the answers are typed for the person takes
+      // over from them; one typed for an answer refused goes in its place.
+      if (r.paused) r.paused = false; else r.script = [];
       send(r, line, true);
     } else if (e.key === "ArrowUp" || e.key === "ArrowDown") {
       e.preventDefault();
