@@ -672,3 +672,21 @@ int pole_main(int argc, char** argv) {
 #ifndef POLE_NO_MAIN
 int main(int argc, char** argv) { return pole_main(argc, argv); }
 #endif
+
+#ifdef POLE_WEB_PAGE
+#include <emscripten.h>
+// The page's entry (tools/web/worker-glue.js calls it once, as an
+// asynchronous call: a typed answer suspends the program until the page
+// sends it).  A program that was suspended returns to the page, not
+// through emscripten's exit(), which would then neither flush the C
+// streams nor report the status: both are done here.
+extern "C" EMSCRIPTEN_KEEPALIVE int pole_page_main() {
+  char name[] = "pole";
+  char* argv[] = {name, nullptr};
+  const int status = pole_main(1, argv);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  return status;
+}
+#endif

@@ -228,16 +228,18 @@
     const FS = Module.FS;
     if (message.zapis) FS.writeFile(ZAPIS, new Uint8Array(message.zapis));
     lastFlush = now();
+    const failed = (e) => {
+      if (exited) return;
+      // Anything but the program's own end: what the program wrote, and
+      // the error as the last text on standard error.
+      const text = new TextEncoder().encode("\n" + String(e && e.message ? e.message : e) + "\n");
+      for (const b of text) noteOut(2, b);
+      finish(134);
+    };
     try {
-      Module.callMain([]);
+      Module.ccall("pole_page_main", "number", [], [], { async: true }).then(finish, failed);
     } catch (e) {
-      if (!exited) {
-        // Anything but the program's own end: what the program wrote, and
-        // the error as the last text on standard error.
-        const text = new TextEncoder().encode("\n" + String(e && e.message ? e.message : e) + "\n");
-        for (const b of text) noteOut(2, b);
-        finish(134);
-      }
+      failed(e);
     }
   }
 
@@ -260,7 +262,6 @@
   };
 
   createPole({
-    noInitialRun: true,
     poleHooks: hooks,
     stdin: () => (answers !== null && answersAt < answers.length ? answers[answersAt++] : null),
     stdout: (byte) => noteOut(1, byte),
@@ -272,7 +273,6 @@
         watchFiles(mod.FS);
       },
     ],
-    onExit: (status) => finish(status),
     onAbort: () => finish(134),
   }).then((mod) => {
     Module = mod;
