@@ -46,6 +46,7 @@
 
 #include "answers.h"
 #include "append.h"
+#include "chislo.h"
 #include "extended/x87.h"
 #include "format.h"
 #include "host.h"
@@ -94,7 +95,7 @@ const range kStepRange = {step_in_range, tekst::shag_neveren};
 double read_back(const std::string& proposal) {
   std::istringstream p(proposal);
   double value = 0;
-  p >> value;
+  chislo::extract(p, value);
   return value;
 }
 
