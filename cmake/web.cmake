@@ -31,8 +31,11 @@ set_target_properties(pole PROPERTIES CXX_LINKER_LAUNCHER "${POLE_WEB_LINKER_LAU
 # node only: the host's files directly (NODERAWFS), the WebAssembly
 # compiled before main() runs (no fetch(), which node 18 and later would
 # try on the inlined file).
+# node's environment variables are the program's (src/web/node-environment.js).
+set(POLE_NODE_PRE_JS ${PROJECT_SOURCE_DIR}/src/web/node-environment.js)
 target_link_options(pole PRIVATE ${POLE_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1
-                    -sWASM_ASYNC_COMPILATION=0)
+                    -sWASM_ASYNC_COMPILATION=0 --pre-js ${POLE_NODE_PRE_JS})
+set_property(TARGET pole APPEND PROPERTY LINK_DEPENDS ${POLE_NODE_PRE_JS})
 
 # The page: the dialogue's units built for its console (POLE_WEB_PAGE in
 # konsol.cpp and status_line.cpp), everything else as in pole.js.
