@@ -140,7 +140,8 @@ class Browser:
     def open(self, frag=""):
         self.d.get("about:blank")
         self.d.get("file://" + page + frag)
-        return self.wait(lambda: self.run_state() not in ("", "loading"), 300)
+        self.wait(lambda: self.run_state() not in ("", "loading") and self.run_state() != "running", 300)
+        return self.run_state()
 
     def el(self, css):
         return self.d.find_element(By.CSS_SELECTOR, css)
@@ -149,10 +150,12 @@ class Browser:
         return self.d.execute_script("return document.getElementById('w-rows').textContent + document.getElementById('w-row').textContent;")
 
     def wait_reading(self):
-        return self.wait(lambda: self.run_state() == "reading" or self.run_state().startswith(("exit", "error")), 300)
+        self.wait(lambda: self.run_state() == "reading" or self.run_state().startswith(("exit", "error")), 300)
+        return self.run_state()
 
     def wait_exit(self, timeout=600):
-        return self.wait(lambda: re.match(r"exit|error|stopped", self.run_state()), timeout) and self.run_state()
+        self.wait(lambda: re.match(r"exit|error|stopped", self.run_state()), timeout)
+        return self.run_state()
 
     def type_line(self, text):
         inp = self.el("#w-input")
@@ -248,6 +251,7 @@ def typed_dialogue(b):
 
 
 def answers_file_and_drop(b):
+    b.open()
     path = os.path.join(examples, "gyration.txt")
     b.el("#w-file").send_keys(path)
     check(b.wait_exit() == "exit 0", "answers file: status 0: " + b.run_state())
@@ -270,6 +274,7 @@ def answers_file_and_drop(b):
 
 
 def example_and_link(b):
+    b.open()
     sel = b.el("#w-examples")
     names = [o.text for o in sel.find_elements(By.TAG_NAME, "option")][1:]
     check(names == ["exb-drift", "gyration", "inverse-square", "point-orbit"], "the examples listed: %s" % names)
@@ -305,6 +310,7 @@ def example_and_link(b):
 
 
 def stop_and_eof(b):
+    b.open()
     # 10^6 steps: stopped when the file has a few hundred kilobytes.
     answers = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n10000\n0.01\n"
     with open(os.path.join(work, "long.txt"), "w") as f:
@@ -326,13 +332,15 @@ def stop_and_eof(b):
     drawn(b, "web-stopped.png", "stopped run")
     del grown
 
-    # Ctrl-D at an empty line: the input ends.
+    # Ctrl-D at an empty line: the input ends before the velocity's answer.
     b.open()
     b.wait_reading()
+    b.type_line("1")
+    b.wait(lambda: "скорости: \n" in b.console() and b.run_state() == "reading", 60)
     b.el("#w-input").send_keys(Keys.CONTROL, "d")
     state = b.wait_exit(120)
-    check(state and state.startswith("exit") and "ввод закончился" in b.console(),
-          "Ctrl-D at the menu ends the input: %s, console %r" % (state, b.console()[-300:]))
+    check(state == "exit 1" and "pole: ввод закончился (Ctrl-D) до ответа «начальные координаты скорости», расчёт не выполнен.\n"
+          in b.console(), "Ctrl-D at the velocity prompt ends the input: %s, console %r" % (state, b.console()[-300:]))
 
 
 def languages(b):
@@ -391,7 +399,7 @@ def main():
             try:
                 part(b)
             except Exception as e:
-                check(False, "%s: %s: %s" % (part.__name__, type(e).__name__, e))
+                check(False, "%s: %s: %s" % (part.__name__, type(e).__name__, str(e).splitlines()[0] if str(e) else ""))
         errors = [e for e in b.errors() if "favicon" not in e]
         check(not errors, "errors in the browser's log: %s" % errors[:5])
     finally:

@@ -417,4 +417,12 @@
   } else {
     start({ typed: true });
   }
+  // A link's answers put into the address of the open page: shown, not run.
+  window.addEventListener("hashchange", function () {
+    var t = A.fromHash(location.hash);
+    if (t === null || t === $("w-answers").value) return;
+    $("w-answers").value = t;
+    $("w-answersbox").open = true;
+    say(function (L) { return L.wFromLink; });
+  });
 })();
