@@ -61,3 +61,20 @@ target_link_options(pole-worker PRIVATE ${POLE_WEB_LINK_OPTIONS}
 add_custom_target(pole_web DEPENDS pole pole-worker)
 set(POLE_WEB_WORKER_JS ${CMAKE_CURRENT_BINARY_DIR}/pole-worker.js)
 set(POLE_WEB_NODE_JS ${CMAKE_CURRENT_BINARY_DIR}/pole.js)
+
+# The web build's own checks, with node: pole.js and the page's worker on
+# the examples, each trajectory the file kept beside the tests.  (Beside a
+# native build, tests/CMakeLists.txt compares both with the native program.)
+enable_testing()
+set(node_check "command -v node > /dev/null || { echo 'node is not installed (Debian: nodejs): skipped'; exit 77; }")
+foreach(example gyration exb-drift point-orbit inverse-square)
+  add_test(NAME web_example_${example}
+           COMMAND sh -c "${node_check}; d=$(mktemp -d) && cd \"$d\" && node \"$1\" < \"$2\" > /dev/null && cmp Zapis.txt \"$3\"; s=$?; rm -rf \"$d\"; exit $s"
+                   sh ${POLE_WEB_NODE_JS} ${PROJECT_SOURCE_DIR}/examples/${example}.txt
+                   ${PROJECT_SOURCE_DIR}/tests/expected/${example}.zapis)
+  set_tests_properties(web_example_${example} PROPERTIES SKIP_RETURN_CODE 77 LABELS pages)
+endforeach()
+add_test(NAME web_worker_examples
+         COMMAND sh -c "${node_check}; exec node --test --test-name-pattern=examples ${PROJECT_SOURCE_DIR}/tests/web_worker/")
+set_tests_properties(web_worker_examples PROPERTIES SKIP_RETURN_CODE 77 LABELS pages
+                     ENVIRONMENT "POLE_WORKER_JS=${POLE_WEB_WORKER_JS}")
