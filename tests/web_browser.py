@@ -311,26 +311,38 @@ def example_and_link(b):
 
 def stop_and_eof(b):
     b.open()
-    # 10^6 steps: stopped when the file has a few hundred kilobytes.
-    answers = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n10000\n0.01\n"
+    # 10^7 steps, stopped when the file has a few hundred kilobytes; its
+    # lines are those of the same run with fewer steps, so 10^6 steps of
+    # the native program are the reference.
+    answers = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n%s\n0.01\n"
     with open(os.path.join(work, "long.txt"), "w") as f:
-        f.write(answers)
+        f.write(answers % "100000")
     b.el("#w-file").send_keys(os.path.join(work, "long.txt"))
-    grown = b.wait(lambda: int(b.attr("data-zapis") or 0) > 300000 or b.run_state().startswith("exit"), 600)
-    check(b.run_state() == "running", "the long run is running when stopped: " + b.run_state())
+    b.wait(lambda: int(b.attr("data-zapis") or 0) > 300000 or b.run_state().startswith("exit"), 600)
+    check(b.run_state() == "running", "the long run is running: " + b.run_state())
+    # The path drawn while the run goes on.
+    b.wait(lambda: b.view_status() == "streaming" and b.d.execute_script(
+        "return /pole-view/.test(document.getElementById('w-view').className) && !!document.querySelector('#stage canvas');"), 60)
+    time.sleep(0.6)
+    img = b.shot("web-running.png")
+    box = tuple(int(v) for v in b.rect("#stage"))
+    n = count_near(img, box, RAMP)
+    check(b.view_status() == "streaming" and n > 200,
+          "the path drawn while the run goes on: %d path-coloured pixels, view %s" % (n, b.view_status()))
     progress = float(b.el("#w-progress").get_attribute("value") or 0)
     check(0 < progress < 1, "the progress bar moves: %s" % progress)
     b.el("#w-stop").click()
     check(b.wait_exit(60) == "stopped", "Stop: " + b.run_state())
     got = b.download() or b""
-    want = native_run(answers)
+    want = native_run(answers % "10000")
     lines = got.split(b"\n")
     check(got.endswith(b"\n") and len(lines) > 1000, "stopped: whole lines, %d bytes, %d lines" % (len(got), len(lines)))
     bad = [l for l in lines[:-1] if len(l.split()) != 3 or not all(re.fullmatch(rb"[-+0-9.e]+|-?inf|-?nan", x) for x in l.split())]
     check(not bad, "stopped: every line three numbers: %r" % bad[:3])
-    check(want.startswith(got), "stopped: the file is a beginning of the native one (%d of %d bytes)" % (len(got), len(want)))
+    check(len(got) < len(want) and want.startswith(got),
+          "stopped: the file is a beginning of the native one (%d of %d bytes)" % (len(got), len(want)))
+    check(("%d." % (len(lines) - 1)) in b.el("#w-state").text, "stopped: the page says how many lines: " + b.el("#w-state").text)
     drawn(b, "web-stopped.png", "stopped run")
-    del grown
 
     # Ctrl-D at an empty line: the input ends before the velocity's answer.
     b.open()
