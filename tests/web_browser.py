@@ -278,17 +278,25 @@ def example_and_link(b):
     sel = b.el("#w-examples")
     names = [o.text for o in sel.find_elements(By.TAG_NAME, "option")][1:]
     check(names == ["exb-drift", "gyration", "inverse-square", "point-orbit"], "the examples listed: %s" % names)
-    b.d.execute_script("var s = document.getElementById('w-examples'); s.value = String(arguments[0]);"
-                       "s.dispatchEvent(new Event('change'));", names.index("point-orbit"))
-    check(b.d.execute_script("return document.getElementById('w-answers').value;") == example_text("point-orbit"),
-          "the example's answers shown")
-    check(not b.run_state().startswith("running"), "choosing an example does not run it: " + b.run_state())
-    b.el("#w-run").click()
-    check(b.wait_exit() == "exit 0", "example point-orbit run: status 0: " + b.run_state())
-    text = b.console()
-    for line in example_text("point-orbit").splitlines():
-        check(("\n" + line + "\n") in text, "example: the answer %r shown as typed" % line)
-    same(b.download(), native_run(example_text("point-orbit")), "example point-orbit: Zapis.txt")
+    # Each example typed for the person, one answer each time the program
+    # waits (inverse-square's exponents on two lines: the program asks for
+    # the rest of them in between).
+    for name in names:
+        b.d.execute_script("var s = document.getElementById('w-examples'); s.value = String(arguments[0]);"
+                           "s.dispatchEvent(new Event('change'));", names.index(name))
+        check(b.d.execute_script("return document.getElementById('w-answers').value;") == example_text(name),
+              "example %s: its answers shown" % name)
+        check(not b.run_state().startswith("running"), "choosing an example does not run it: " + b.run_state())
+        b.el("#w-run").click()
+        b.wait(lambda: b.run_state() != "reading", 30)
+        check(b.wait_exit() == "exit 0", "example %s run: status 0: %s" % (name, b.run_state()))
+        text = b.console()
+        for line in example_text(name).splitlines():
+            check(re.search(r"(\n|: )" + re.escape(line) + "\n", text), "example %s: the answer %r shown as typed" % (name, line))
+        if name == "inverse-square":
+            check("\n-2 -2 -2\nещё 3 числа (d e f): -10 -10 -10\n" in text,
+                  "example inverse-square: the rest of the exponents asked for: %r" % text[-600:])
+        same(b.download(), native_run(example_text(name)), "example %s: Zapis.txt" % name)
 
     # A link: answers with a decimal comma and a Cyrillic word, line ends;
     # shown and run only on Run.

@@ -59,7 +59,7 @@ test("the echo of a typed line joins the screen where the cursor is", () => {
   assert.strictEqual(s.text(), "Введите время: \n0,1\nДесятичный разделитель: точка.\nещё 1 число: 0.1\n");
 });
 
-test("the prompt is the last row ending in a colon and a blank", () => {
+test("the prompt is the last row that asks: a colon and a blank, \"?\" or \"]\"", () => {
   const s = screenOf([{ b: "Выберете поле, в которое вы хотите поместить частицу: \n1) Однородное;\n2) Стандартное;\n3) Произвольное.\n" }]);
   assert.strictEqual(s.prompt(), "Выберете поле, в которое вы хотите поместить частицу: ");
   s.echo("1\n");
@@ -67,6 +67,12 @@ test("the prompt is the last row ending in a colon and a blank", () => {
   assert.strictEqual(s.prompt(), "Введите начальные координаты скорости: ");
   s.write(2, utf8("ещё 2 числа (y z): "));
   assert.strictEqual(s.prompt(), "ещё 2 числа (y z): ");
+  s.echo("0 0\n");
+  s.write(2, utf8("Большой расчёт: строк в файле 3000001, до 160 МБ, время около 10 с.\nПродолжить? [д/н]\n"));
+  assert.strictEqual(s.prompt(), "Продолжить? [д/н]");
+  s.echo("д\n");
+  s.write(2, utf8("Ответьте «д» (да) или «н» (нет).\n"));
+  assert.strictEqual(s.prompt(), "Продолжить? [д/н]");
 });
 
 test("history: the answers of that prompt, newest first, else all", () => {

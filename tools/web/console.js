@@ -14,8 +14,8 @@
  *   s.text()                every row, the current one last, joined by "\n"
  *   s.take()                the rows ended since the last take(), each with its "\n"
  *   s.row()                 the current row as it stands
- *   s.prompt()              the last row that ends as a prompt (": "), the
- *                           place of the answer being typed
+ *   s.prompt()              the last row that asks (ends in ": ", "?" or
+ *                           "]"), the place of the answer being typed
  *
  *   var h = new PoleConsole.History();
  *   h.add(prompt, line); var nav = h.start(prompt, typedSoFar);
@@ -28,6 +28,10 @@
   else root.PoleConsole = factory();
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
+
+  // A row that asks: a prompt ends in a colon and a blank, a question in
+  // "?" or its choices' "]"; hints and messages end in a full stop.
+  var PROMPT = /[:?\]]\s*$/;
 
   function Screen() {
     this.done = [];        // rows ended and not yet taken
@@ -52,7 +56,7 @@
 
   Screen.prototype.endRow = function () {
     var row = this.cur.join("");
-    if (/:\s*$/.test(row)) this.lastPrompt = row;
+    if (PROMPT.test(row)) this.lastPrompt = row;
     this.done.push(row);
     this.all.push(row);
     this.cur = [];
@@ -109,7 +113,7 @@
 
   Screen.prototype.prompt = function () {
     var row = this.row();
-    return /:\s*$/.test(row) ? row : this.lastPrompt;
+    return PROMPT.test(row) ? row : this.lastPrompt;
   };
 
   // The answers given, by the prompt they answered. Up goes back through
