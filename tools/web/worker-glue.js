@@ -126,31 +126,33 @@
 
   // The file calls of the program that change Zapis.txt, seen at the file
   // system: an open that creates or truncates it, a truncation, a write.
+  // A file is created when an open finds a node of that name other than
+  // the last one, and empty: the name is looked up by the file system's
+  // own open only, since the program opens the file for every line.
+  let watching = false;
+  let zapisNode = null;
   function watchFiles(FS) {
     const open = FS.open, write = FS.write, truncate = FS.truncate;
     FS.open = function (path, flags) {
-      let existed = true;
-      if (typeof path === "string") {
-        try {
-          FS.lookupPath(path, { follow: true });
-        } catch (e) {
-          existed = false;
-        }
-      }
       const stream = open.apply(this, arguments);
-      if (isZapis(stream.path) && (!existed || (typeof flags === "number" && (flags & O_TRUNC) !== 0)))
-        zapisEmptied();
+      if (watching && isZapis(stream.path)) {
+        const created = stream.node !== zapisNode && (stream.node.usedBytes | 0) === 0;
+        zapisNode = stream.node;
+        if (created || (typeof flags === "number" && (flags & O_TRUNC) !== 0)) zapisEmptied();
+      }
       return stream;
     };
     FS.truncate = function (path, length) {
       const r = truncate.apply(this, arguments);
-      const node = typeof path === "string" ? FS.lookupPath(path, { follow: true }).node : path;
-      if (length === 0 && isZapis(FS.getPath(node))) zapisEmptied();
+      if (watching && length === 0) {
+        const node = typeof path === "string" ? FS.lookupPath(path, { follow: true }).node : path;
+        if (isZapis(FS.getPath(node))) zapisEmptied();
+      }
       return r;
     };
     FS.write = function (stream, buffer, offset, length) {
       const n = write.apply(this, arguments);
-      if (n > 0 && isZapis(stream.path)) {
+      if (watching && n > 0 && isZapis(stream.path)) {
         const bytes = new Uint8Array(buffer.buffer, buffer.byteOffset + offset, n).slice();
         zapisChunks.push(bytes);
         for (let i = 0; i < n; ++i) if (bytes[i] === 10) ++linesDone;
@@ -226,7 +228,12 @@
     started = message;
     answers = message.answers ? new Uint8Array(message.answers) : null;
     const FS = Module.FS;
-    if (message.zapis) FS.writeFile(ZAPIS, new Uint8Array(message.zapis));
+    // The page's earlier file, as it was: not sent back.
+    if (message.zapis) {
+      FS.writeFile(ZAPIS, new Uint8Array(message.zapis));
+      zapisNode = FS.lookupPath(ZAPIS).node;
+    }
+    watching = true;
     lastFlush = now();
     const failed = (e) => {
       if (exited) return;
