@@ -55,7 +55,7 @@ set_target_properties(pole-worker PROPERTIES CXX_LINKER_LAUNCHER "${POLE_WEB_LIN
 target_link_options(pole-worker PRIVATE ${POLE_WEB_LINK_OPTIONS}
                     -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=createPole
                     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
-                    -sINVOKE_RUN=0 "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]"
+                    -sINVOKE_RUN=0 "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"PATH\",\"PATH_FS\"]"
                     --extern-post-js ${POLE_WORKER_GLUE})
 
 add_custom_target(pole_web DEPENDS pole pole-worker)

@@ -162,6 +162,31 @@
     };
   }
 
+  // The file system's path arithmetic, which it does in JavaScript on
+  // every open (the program opens Zapis.txt for each line), remembered:
+  // PATH.normalize depends on its text only, PATH_FS.resolve on its texts
+  // and the working folder.
+  function rememberPaths(mod) {
+    const remembered = (f, key) => {
+      const seen = new Map();
+      return function () {
+        const k = key(arguments);
+        let v = seen.get(k);
+        if (v === undefined) {
+          v = f.apply(this, arguments);
+          if (seen.size > 256) seen.clear();
+          seen.set(k, v);
+        }
+        return v;
+      };
+    };
+    if (mod.PATH && typeof mod.PATH.normalize === "function")
+      mod.PATH.normalize = remembered(mod.PATH.normalize, (a) => String(a[0]));
+    if (mod.PATH_FS && typeof mod.PATH_FS.resolve === "function")
+      mod.PATH_FS.resolve = remembered(mod.PATH_FS.resolve,
+                                       (a) => mod.FS.cwd() + "\0" + Array.prototype.join.call(a, "\0"));
+  }
+
   function finalZapis() {
     try {
       return Module.FS.readFile(ZAPIS);
@@ -278,6 +303,7 @@
         mod.FS.mkdirTree(HOME);
         mod.FS.chdir(HOME);
         watchFiles(mod.FS);
+        rememberPaths(mod);
       },
     ],
     onAbort: () => finish(134),
