@@ -22,6 +22,15 @@ if [[ -z $page || ! -r $page ]]; then
   echo "no pole-web.html (the build needs emscripten, node and libjs-three): browser test skipped"
   exit 77
 fi
+# Self-contained: nothing is loaded from elsewhere, the worker script is in it.
+if grep -qiE '<(script|link|img|iframe)[^>]* (src|href)=' "$page"; then
+  echo "FAIL the page loads something: $(grep -oiE '<(script|link|img|iframe)[^>]* (src|href)=[^>]*' "$page" | head -3)"
+  exit 1
+fi
+if ! grep -q '<script type="text/plain" class="pole-worker-part">' "$page"; then
+  echo "FAIL the page holds no worker script"
+  exit 1
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cp "$page" "$tmp/pole-web.html"

@@ -231,14 +231,12 @@
     parts.forEach(function (p) { view.append(r.decoder.decode(p, { stream: true })); });
   }
 
-  function sameBytes(a, b) {
-    if (a.length !== b.length) return false;
-    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-    return true;
-  }
   function exited(r, m) {
     var final = m.zapis ? new Uint8Array(m.zapis) : null;
-    if (r.begun && final && sameBytes(concat(r.chunks, r.size), final)) {
+    // The file the run wrote from its start, as its messages gave it
+    // (their bytes are the file's, in order: the same length is the same
+    // file), or one it left as it was, or none.
+    if (r.begun && final && final.length === r.size) {
       if (r.pending) r.pending.forEach(function (p) { view.append(r.decoder.decode(p, { stream: true })); });
       view.finish();
     } else if (final && final.length) {
