@@ -155,8 +155,8 @@
     if (!url) { say(function (L) { return L.wNoWorker; }, "error"); setRun("error: no program"); return; }
     clearConsole();
     $("w-progress").value = 0; $("w-percent").textContent = "";
-    var r = { typed: how.typed, script: how.script ? how.script.slice() : [], sent: [], userTyped: false,
-      chunks: [], size: 0, begun: false, fed: 0, decoder: null, done: false, reading: false };
+    var r = { typed: how.typed, script: how.script ? how.script.slice() : [], sent: [],
+      chunks: [], size: 0, begun: false, decoder: null, pending: null, done: false };
     r.worker = new Worker(url);
     run = r;
     r.worker.onmessage = function (e) { if (run === r) message(r, e.data); };
@@ -184,13 +184,12 @@
         render();
         break;
       case "read":
-        r.reading = true;
         // The same prompt again, after what the program wrote since: the
         // answer was not taken (a hint says why). The answers wait for a
         // line typed in its place, then go on.
         if (r.script.length && r.answered !== undefined && screen.prompt() === r.answered && screen.all.length > r.rowsAtSend) {
           r.paused = true;
-          say(function (L) { return L.wRefused; });
+          say(refused);
         }
         if (r.script.length && !r.paused) { send(r, r.script.shift(), false); break; }
         setRun("reading");
@@ -198,7 +197,7 @@
         break;
       case "zapis":
         if (m.reset || !r.begun) {
-          r.chunks = []; r.size = 0; r.fed = 0; r.begun = true;
+          r.chunks = []; r.size = 0; r.pending = null; r.begun = true;
           r.decoder = new TextDecoder();
           view.begin("Zapis.txt");
         }
@@ -220,6 +219,7 @@
     }
   }
   var running = function (L) { return L.wRunning; }, reading = function (L) { return L.wReading; };
+  var refused = function (L) { return L.wRefused; };
 
   // The viewer takes whole lines only, so that a run stopped anywhere is
   // drawn as its file is kept.
@@ -283,13 +283,11 @@
     screen.echo(line + "\n");
     r.rowsAtSend = screen.all.length;
     r.sent.push(line);
-    r.reading = false;
     if (byUser) {
-      r.userTyped = true;
       $("w-answers").value = r.sent.concat(r.script).join("\n") + "\n";
     }
     setRun("running");
-    if (stateText === reading) say(running);
+    if (stateText === reading || stateText === refused) say(running);
     render();
   }
   var nav = null;
