@@ -6,7 +6,10 @@
 // node takes a while to start and the WebAssembly steps are slower.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
+#include <vector>
 
 #include "dialogues.h"
 #include "proc.h"
@@ -66,6 +69,31 @@ TEST(WebBuild, BadAnswersSameMessagesAndStatus) {
   EXPECT_EQ(t.dialogues, 120);
   // Most of them are refused with the reason; the others read as numbers.
   EXPECT_GT(t.refused, 50);
+}
+
+// The command line: the help, the version, an unknown option, an answers
+// file (with a name of its own and as a path), a missing one, a folder,
+// the trajectory file itself, two arguments.
+TEST(WebBuild, CommandLineSameBytes) {
+  const std::string answers = "1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n0.1\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--help"}, {"-h"}, {"--version"}, {"--verbose"}, {"answers.txt"}, {"./answers.txt"},
+      {"missing.txt"}, {"sub"}, {"Zapis.txt"}, {"answers.txt", "answers.txt"}, {"--help", "x"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    TempDir a, b;
+    for (const TempDir* d : {&a, &b}) {
+      write_file(d->file("answers.txt"), answers);
+      write_file(d->file("Zapis.txt"), "1 2 3\n");
+      ASSERT_EQ(::mkdir(d->file("sub").c_str(), 0755), 0);
+    }
+    const RunResult native = run_program(pole_binary(), args, a.path(), "");
+    const RunResult web = run_program(POLE_WEB_RUNNER, args, b.path(), "");
+    EXPECT_EQ(web.status, native.status);
+    EXPECT_EQ(web.out, native.out);
+    EXPECT_EQ(web.err, native.err);
+    EXPECT_EQ(read_file(b.file("Zapis.txt")), read_file(a.file("Zapis.txt")));
+  }
 }
 
 // Standard output on a full device: the same run, message and status 1.
