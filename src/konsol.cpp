@@ -315,6 +315,12 @@ std::vector<std::string> konsol_arguments(int argc, char** argv) {
 }
 
 bool konsol_drop_typed_ahead(int fd) {
+#ifdef __EMSCRIPTEN__
+  // node (pole.js) has neither poll() on a terminal nor tcflush(): what was
+  // typed ahead stays, to be read as the next answers.
+  (void)fd;
+  return false;
+#endif
   // In canonical mode the terminal reports input only once a whole line is
   // there; a part line typed ahead goes with the flush all the same.
   struct pollfd p = {fd, POLLIN, 0};

@@ -46,6 +46,21 @@ function nativeTyped(lines, zapis) {
   return { status: j.status, stdout: b(j.stdout), stderr: err, zapis: b(j.zapis) };
 }
 
+// A program (the native one or pole.js through its script) at a terminal,
+// its folder's name replaced by FOLDER in what it writes.
+function atTerminal(program, lines) {
+  const dir = scratch();
+  const r = spawnSync("python3", [PTY_RUN, program, dir, ...lines], {
+    encoding: "utf8",
+    env: { PATH: process.env.PATH, LANG: "C.UTF-8" },
+  });
+  assert.equal(r.status, 0, r.stderr);
+  const j = JSON.parse(r.stdout);
+  const text = (s) => (s === null ? null : Buffer.from(s, "base64").toString("latin1").split(dir).join("FOLDER"));
+  fs.rmSync(dir, { recursive: true });
+  return { status: j.status, stdout: text(j.stdout), stderr: text(j.stderr), zapis: text(j.zapis) };
+}
+
 // The native program with the answers piped.
 function nativePiped(answers, zapis) {
   const dir = scratch();
@@ -159,5 +174,18 @@ test("bad piped answers: the message and status 1", { skip }, async () => {
     checkProtocol(web);
     const native = nativePiped(Buffer.from(answers));
     same(web, native);
+  }
+});
+
+const NODE_RUNNER = process.env.POLE_NODE_RUNNER;
+test("pole.js at a terminal is the native program at a terminal", { skip: !NODE_RUNNER || !NATIVE ? "POLE_NODE_RUNNER or POLE_NATIVE not set" : false }, () => {
+  for (const lines of [
+    ["1\n", "1,0,0\n", "1 0 0\n", "0 0 1\n", "0 0 abc\n", "0 0 0\n", "0 0 0\n", "1\n", "0,1\n", "0.1\n"],
+    ["3\n", "1 0 0\n", "0 0 0\n", "0 0 5\n", "0 0.1 0\n", "-2 -2 -2 -2.5 -2 -1.5\n", "2\n", "0.01\n"],
+    ["2\n", "1 1 1\n"],
+  ]) {
+    const web = atTerminal(NODE_RUNNER, lines), native = atTerminal(NATIVE, lines);
+    assert.deepEqual(web, native);
+    assert.ok(native.stderr.length > 0);
   }
 });
