@@ -187,12 +187,23 @@
                                        (a) => mod.FS.cwd() + "\0" + Array.prototype.join.call(a, "\0"));
   }
 
+  // Zapis.txt's final bytes: the file system's own storage once the program
+  // has ended (handed over, not copied, so that the run's largest memory
+  // is not held twice at its end).
   function finalZapis() {
+    let node;
     try {
-      return Module.FS.readFile(ZAPIS);
+      node = Module.FS.lookupPath(ZAPIS, { follow: true }).node;
     } catch (e) {
       return null;
     }
+    if (node.contents instanceof Uint8Array && node.usedBytes <= node.contents.length) {
+      const bytes = node.contents.subarray(0, node.usedBytes);
+      node.contents = null;
+      node.usedBytes = 0;
+      return bytes;
+    }
+    return Module.FS.readFile(ZAPIS);
   }
 
   function finish(status) {
