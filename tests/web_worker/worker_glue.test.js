@@ -88,6 +88,11 @@ function checkProtocol(run) {
     if (m.type === "zapis") assert.ok(m.bytes instanceof Uint8Array && typeof m.reset === "boolean");
     if (m.type === "progress") assert.ok(m.done >= 0 && m.done <= m.total, JSON.stringify(m));
   }
+  // The final file in a buffer of its own size, as a page may take it whole.
+  if (run.exit.zapis !== null) {
+    assert.ok(run.exit.zapis instanceof Uint8Array);
+    assert.equal(run.exit.zapis.buffer.byteLength, run.exit.zapis.length);
+  }
   // The file as the page keeps it from the messages is the file at the exit.
   if (run.exit.zapis === null) assert.equal(run.zapis === null || run.zapis.length === 0, true);
   else assert.deepEqual(run.zapis === null ? Buffer.alloc(0) : run.zapis, Buffer.from(run.exit.zapis));

@@ -187,9 +187,9 @@
                                        (a) => mod.FS.cwd() + "\0" + Array.prototype.join.call(a, "\0"));
   }
 
-  // Zapis.txt's final bytes: the file system's own storage once the program
-  // has ended (handed over, not copied, so that the run's largest memory
-  // is not held twice at its end).
+  // Zapis.txt's final bytes, in a buffer of their own size: the file
+  // system's own storage once the program has ended when it is exactly
+  // that size, otherwise a copy, the storage let go at once.
   function finalZapis() {
     let node;
     try {
@@ -198,7 +198,9 @@
       return null;
     }
     if (node.contents instanceof Uint8Array && node.usedBytes <= node.contents.length) {
-      const bytes = node.contents.subarray(0, node.usedBytes);
+      const c = node.contents;
+      const bytes = c.length === node.usedBytes && c.byteOffset === 0 && c.buffer.byteLength === c.length
+        ? c : c.slice(0, node.usedBytes);
       node.contents = null;
       node.usedBytes = 0;
       return bytes;
