@@ -241,6 +241,7 @@ namespace {
 EM_JS(int, page_typed, (), { return Module["poleHooks"].typed() ? 1 : 0; });
 EM_JS(int, page_columns, (), { return Module["poleHooks"].columns(); });
 EM_JS(void, page_run_starts, (double lines), { Module["poleHooks"].runStarts(lines); });
+EM_JS(int, page_drop_typed_ahead, (), { return Module["poleHooks"].dropTypedAhead() ? 1 : 0; });
 // Up to cap bytes of the typed lines into buf; 0 at the end of input.
 EM_ASYNC_JS(int, page_read, (char* buf, int cap), {
   return await Module["poleHooks"].read(buf, cap);
@@ -283,8 +284,10 @@ void konsol_page_run_starts(long long lines) { page_run_starts(static_cast<doubl
 std::vector<std::string> konsol_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
-// A line is sent once Enter is pressed: nothing waits half-typed.
-bool konsol_drop_typed_ahead(int) { return false; }
+// The lines the page sent and the program has not read yet (a pasted
+// block's rest, lines typed during a run) go, as a terminal's flush drops
+// them.
+bool konsol_drop_typed_ahead(int) { return page_drop_typed_ahead() != 0; }
 bool konsol_own_window() { return false; }
 void konsol_wait_enter() {}
 void konsol_erase_line() {}
@@ -320,13 +323,14 @@ bool konsol_drop_typed_ahead(int fd) {
   // typed ahead stays, to be read as the next answers.
   (void)fd;
   return false;
-#endif
+#else
   // In canonical mode the terminal reports input only once a whole line is
   // there; a part line typed ahead goes with the flush all the same.
   struct pollfd p = {fd, POLLIN, 0};
   const bool pending = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
   tcflush(fd, TCIFLUSH);
   return pending;
+#endif
 }
 bool konsol_own_window() { return false; }
 void konsol_wait_enter() {}

@@ -29,7 +29,8 @@ function startWorker(script, onMessage) {
 }
 
 // One run: start is the start message; lines, when typed, the lines to send
-// one at each "read" (a null: "eof").  Resolves with every message, the
+// one at each "read" (a null: "eof"; a string of several lines: all of them
+// at once, as a paste).  Resolves with every message, the
 // console's bytes per descriptor and in order, the zapis bytes as the page
 // would keep them from the "zapis" messages, and the exit message.
 function runWorker(script, start, lines) {
@@ -50,9 +51,12 @@ function runWorker(script, start, lines) {
       } else if (m.type === "read") {
         if (toSend.length === 0) w.postMessage({ type: "eof" });
         else {
+          // Several lines in one string: a pasted block, sent at once.
           const line = toSend.shift();
           if (line === null) w.postMessage({ type: "eof" });
-          else w.postMessage({ type: "line", bytes: new Uint8Array(Buffer.from(line)) });
+          else
+            for (const one of line.split(/(?<=\n)/))
+              w.postMessage({ type: "line", bytes: new Uint8Array(Buffer.from(one)) });
         }
       } else if (m.type === "exit") {
         w.terminate();

@@ -5,8 +5,9 @@ pseudo-terminal, standard output a pipe (so that no line editor takes the
 terminal: the page has none), the terminal without echo and without output
 processing, so that what comes out is the program's own bytes.  A line is
 typed each time the program waits for one (its read of descriptor 0 blocked,
-as /proc/PID/syscall shows), never ahead of it; the end of input (Ctrl-D)
-when the lines run out.
+as /proc/PID/syscall shows), never ahead of it (a LINE of several lines is
+written at once, as a paste); the end of input (Ctrl-D) when the lines run
+out.
 
     pty_run.py PROGRAM FOLDER LINE...
 

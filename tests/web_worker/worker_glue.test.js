@@ -135,6 +135,15 @@ test("a typed dialogue with two mistakes is the terminal's", { skip }, async () 
   assert.deepEqual(progress[progress.length - 1], { type: "progress", done: 12, total: 12 });
 });
 
+test("a pasted block's rest is dropped after a refused answer, as at a terminal", { skip }, async () => {
+  const lines = ["1\n", "1,0,0\n0 0 1\n0 0 0\n", "1 0 0\n", "0 0 1\n0 0 0\n0 0 0\n1\n0.1\n"];
+  const web = await runWorker(WORKER, { type: "start", typed: true, columns: 80, answers: null, zapis: null }, lines);
+  checkProtocol(web);
+  const native = nativeTyped(lines);
+  same(web, native);
+  assert.equal(native.status, 0);
+});
+
 test("the power-law model typed, six exponents echoed", { skip }, async () => {
   const lines = ["3\n", "1 0 0\n", "0 0 0\n", "0 0 5\n", "0 0.1 0\n", "-2 -2 -2 -2.5 -2 -1.5\n", "2\n", "0.01\n"];
   const web = await runWorker(WORKER, { type: "start", typed: true, columns: 60, answers: null, zapis: null }, lines);

@@ -227,6 +227,14 @@
       progressSent = -1;
       lastProgress = -Infinity;
     },
+    // The lines sent and not read yet dropped (the end of input among
+    // them, as a terminal's flush drops a Ctrl-D); whether there were any.
+    dropTypedAhead: () => {
+      const had = lines.length > 0 || rest !== null;
+      lines.length = 0;
+      rest = null;
+      return had;
+    },
     // Up to cap bytes of typed lines into the program's memory at buf; 0
     // at the end of input.
     read: async (buf, cap) => {
@@ -255,11 +263,14 @@
     },
   };
 
+  // The program goes on after the messages already on their way (the
+  // other lines of a pasted block, sent together) have come, so that it
+  // finds them as a terminal's reader finds a paste's lines all there.
   function wake() {
     if (waiting === null) return;
     const w = waiting;
     waiting = null;
-    w();
+    setTimeout(w, 0);
   }
 
   function run(message) {
