@@ -8,3 +8,14 @@ Module["preRun"] = [].concat(Module["preRun"] || [], function () {
   for (var i = 0; i < made_up.length; ++i) ENV[made_up[i]] = undefined;
   for (var name in process.env) ENV[name] = process.env[name];
 });
+
+// node's open flags for the program's, worked out in JavaScript by a loop
+// over every flag on each open (the program opens Zapis.txt for every
+// line): remembered, being a function of the flags alone.
+Module["preRun"].push(function () {
+  var flagsForNode = NODEFS.flagsForNode, seen = {};
+  NODEFS.flagsForNode = function (flags) {
+    if (!(flags in seen)) seen[flags] = flagsForNode(flags);
+    return seen[flags];
+  };
+});
