@@ -11,6 +11,8 @@
 #                         editor writes them; examples/README.txt
 #   pole-viewer.html      the viewer page with no data, when the build makes
 #                         it: the file named by POLE_VIEWER_PAGE
+#   pole-web.html         the program in a page, when the build makes it
+#                         (a WebAssembly build found): POLE_WEB_PAGE
 # The texts are made at configure time in windows-package/ of the build
 # folder, and made again when their sources change.
 
@@ -78,6 +80,10 @@ function(pole_windows_viewer_page)
     message(STATUS "The Windows archive holds ${POLE_VIEWER_PAGE}")
   else()
     message(STATUS "No viewer page (POLE_VIEWER_PAGE): the Windows archive holds none")
+  endif()
+  if(POLE_WEB_PAGE)
+    install(FILES ${POLE_WEB_PAGE} DESTINATION .)
+    message(STATUS "The Windows archive holds ${POLE_WEB_PAGE}")
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL pole_windows_viewer_page)

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "chislo.h"
 #include "konsol.h"
 #include "line_editor.h"
 #include "lookalikes.h"
@@ -54,7 +55,7 @@ answers::reason read_word(const std::string& w, T& v) {
   using reason = answers::reason;
   std::istringstream s(w);
   T value{};
-  s >> value;
+  chislo::extract(s, value);
   if (s.fail()) {
     // Extraction stores the largest value of the type, with the sign of the
     // input, when the number is out of range; 0 when there is no number.
@@ -254,7 +255,7 @@ answers::outcome answers::piped(T& v) {
   using traits = std::char_traits<char>;
   from_ >> std::ws;
   bytes_.mark();
-  if (!(from_ >> v)) return outcome::ended;
+  if (!chislo::extract(from_, v)) return outcome::ended;
   if (std::numeric_limits<T>::is_integer ||
       !traits::eq_int_type(bytes_.sgetc(), traits::to_int_type(',')))
     return outcome::ok;

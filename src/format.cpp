@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -17,8 +18,16 @@ namespace {
 // printf("%.*g") in the "C" locale (round-half-even on the binary value,
 // locale-free), with at least two exponent digits.
 char* exact_general(double v, char* out) {
+#ifdef __EMSCRIPTEN__
+  // Emscripten's libc++ has no floating-point to_chars; its C library's
+  // printf is exact in the same sense (musl converts the binary value with
+  // big-number arithmetic, rounding half to even).
+  const int n = std::snprintf(out, kNumberMax, "%.6g", v);
+  return out + (n > 0 ? n : 0);
+#else
   return std::to_chars(out, out + kNumberMax, v, std::chars_format::general, 6)
       .ptr;
+#endif
 }
 
 // The compiler's long double, whatever it is: the x87 extended format with

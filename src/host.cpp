@@ -16,8 +16,24 @@
 #endif
 #include <windows.h>
 #else
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/statvfs.h>
 #include <unistd.h>
+#endif
+
+#if defined(__EMSCRIPTEN__) && !defined(POLE_WEB_PAGE)
+// pole.js: emscripten's statvfs() reports a made-up disk; node asks the
+// system about the working folder's.
+EM_JS(double, node_free_bytes, (), {
+  try {
+    var s = require("fs").statfsSync(".");
+    return s.bavail * s.bsize;
+  } catch (e) {
+    return -1;
+  }
+});
 #endif
 
 namespace host {
@@ -28,7 +44,9 @@ long long file_size(const char* name) {
 }
 
 long long free_bytes() {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__) && !defined(POLE_WEB_PAGE)
+  return static_cast<long long>(node_free_bytes());
+#elif defined(_WIN32)
   ULARGE_INTEGER avail;
   if (GetDiskFreeSpaceExA(".", &avail, nullptr, nullptr) == 0) return -1;
   return static_cast<long long>(avail.QuadPart);

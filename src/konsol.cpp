@@ -11,7 +11,12 @@
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <shellapi.h>
+#elif defined(POLE_WEB_PAGE)
+#include <emscripten.h>
 #else
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -226,21 +231,106 @@ void konsol_erase_line() {
   FillConsoleOutputCharacterW(err, L' ', static_cast<DWORD>(info.dwSize.X), start, &done);
   SetConsoleCursorPosition(err, start);
 }
+#elif defined(POLE_WEB_PAGE)
+// The page (a Web Worker, tools/web/worker-glue.js): the console is the
+// page's console pane.  Whether a person types there is the page's choice
+// for the run; a typed line comes as a message from the page, which the
+// program waits for (the one call that returns later, through Asyncify).
+namespace {
+
+EM_JS(int, page_typed, (), { return Module["poleHooks"].typed() ? 1 : 0; });
+EM_JS(int, page_columns, (), { return Module["poleHooks"].columns(); });
+EM_JS(void, page_run_starts, (double lines), { Module["poleHooks"].runStarts(lines); });
+EM_JS(int, page_drop_typed_ahead, (), { return Module["poleHooks"].dropTypedAhead() ? 1 : 0; });
+// Up to cap bytes of the typed lines into buf; 0 at the end of input.
+EM_ASYNC_JS(int, page_read, (char* buf, int cap), {
+  return await Module["poleHooks"].read(buf, cap);
+});
+
+// Standard input as the page's typed lines.
+class page_reader : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr()) {
+      if (ended_) return traits_type::eof();
+      const int n = page_read(buf_, sizeof buf_);
+      if (n <= 0) {
+        ended_ = true;
+        return traits_type::eof();
+      }
+      setg(buf_, buf_, buf_ + n);
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  char buf_[1024];
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::streambuf* konsol_input(std::istream& in) {
+  if (&in != &std::cin || !page_typed()) return in.rdbuf();
+  static page_reader reader;
+  return &reader;
+}
+bool konsol_is_terminal(int fd) { return fd >= 0 && fd <= 2 && page_typed() != 0; }
+std::size_t konsol_columns() {
+  const int n = page_columns();
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+void konsol_page_run_starts(long long lines) { page_run_starts(static_cast<double>(lines)); }
+std::vector<std::string> konsol_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+// The lines the page sent and the program has not read yet (a pasted
+// block's rest, lines typed during a run) go, as a terminal's flush drops
+// them.
+bool konsol_drop_typed_ahead(int) { return page_drop_typed_ahead() != 0; }
+bool konsol_own_window() { return false; }
+void konsol_wait_enter() {}
+void konsol_erase_line() {}
 #else
+#ifdef __EMSCRIPTEN__
+// node (pole.js): emscripten's isatty() answers for its own devices, and
+// takes each of node's descriptors for a terminal; node's tty module asks
+// the system, and knows the width of the window.
+namespace {
+EM_JS(int, node_isatty, (int fd), { return require("tty").isatty(fd) ? 1 : 0; });
+EM_JS(int, node_columns, (), {
+  return require("tty").isatty(2) && process.stderr.columns > 0 ? process.stderr.columns : 0;
+});
+}  // namespace
+std::size_t konsol_columns() { return static_cast<std::size_t>(node_columns()); }
+#endif
 std::streambuf* konsol_input(std::istream& in) { return in.rdbuf(); }
-bool konsol_is_terminal(int fd) { return isatty(fd) == 1; }
+bool konsol_is_terminal(int fd) {
+#ifdef __EMSCRIPTEN__
+  return node_isatty(fd) == 1;
+#else
+  return isatty(fd) == 1;
+#endif
+}
 
 std::vector<std::string> konsol_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 bool konsol_drop_typed_ahead(int fd) {
+#ifdef __EMSCRIPTEN__
+  // node (pole.js) has neither poll() on a terminal nor tcflush(): what was
+  // typed ahead stays, to be read as the next answers.
+  (void)fd;
+  return false;
+#else
   // In canonical mode the terminal reports input only once a whole line is
   // there; a part line typed ahead goes with the flush all the same.
   struct pollfd p = {fd, POLLIN, 0};
   const bool pending = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
   tcflush(fd, TCIFLUSH);
   return pending;
+#endif
 }
 bool konsol_own_window() { return false; }
 void konsol_wait_enter() {}

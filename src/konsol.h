@@ -23,6 +23,7 @@
 #ifndef POLE_KONSOL_H
 #define POLE_KONSOL_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -73,6 +74,18 @@ void konsol_erase_line();
 // Windows (from the wide command line, so that a path in Cyrillic dropped
 // on pole.exe arrives whole in every code page), as given elsewhere.
 std::vector<std::string> konsol_arguments(int argc, char** argv);
+
+#ifdef __EMSCRIPTEN__
+// The WebAssembly builds: the width in characters of the console of
+// standard error (node's window, the page's console pane), 0 when it is
+// not known.
+std::size_t konsol_columns();
+#endif
+#ifdef POLE_WEB_PAGE
+// The page: a run of that many trajectory lines starts (the page shows its
+// progress from the lines written).
+void konsol_page_run_starts(long long lines);
+#endif
 
 // The Windows-1251 form of a UTF-8 text: ASCII as it is, the Cyrillic
 // letters and the other characters of the code page as their byte, any

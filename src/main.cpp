@@ -46,6 +46,7 @@
 
 #include "answers.h"
 #include "append.h"
+#include "chislo.h"
 #include "extended/x87.h"
 #include "format.h"
 #include "host.h"
@@ -94,7 +95,7 @@ const range kStepRange = {step_in_range, tekst::shag_neveren};
 double read_back(const std::string& proposal) {
   std::istringstream p(proposal);
   double value = 0;
-  p >> value;
+  chislo::extract(p, value);
   return value;
 }
 
@@ -477,6 +478,9 @@ int dialog::start(void (pole::*model)()) {
 
 // The model's run, with the status line when standard error is a terminal.
 void dialog::simulate(pole& p, void (pole::*model)()) {
+#ifdef POLE_WEB_PAGE
+  konsol_page_run_starts(trajectory_lines(p.amount));
+#endif
   if (!err_terminal_ || p.amount <= 0) {
     (p.*model)();
     return;
@@ -668,4 +672,22 @@ int pole_main(int argc, char** argv) {
 
 #ifndef POLE_NO_MAIN
 int main(int argc, char** argv) { return pole_main(argc, argv); }
+#endif
+
+#ifdef POLE_WEB_PAGE
+#include <emscripten.h>
+// The page's entry (tools/web/worker-glue.js calls it once, as an
+// asynchronous call: a typed answer suspends the program until the page
+// sends it).  A program that was suspended returns to the page, not
+// through emscripten's exit(), which would then neither flush the C
+// streams nor report the status: both are done here.
+extern "C" EMSCRIPTEN_KEEPALIVE int pole_page_main() {
+  char name[] = "pole";
+  char* argv[] = {name, nullptr};
+  const int status = pole_main(1, argv);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  return status;
+}
 #endif

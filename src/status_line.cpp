@@ -64,12 +64,19 @@ struct sigaction old_winch, old_tstp;
 bool tstp_ours = false;
 
 std::size_t window_columns() {
+#ifdef __EMSCRIPTEN__
+  // node's window or the page's console pane, three columns kept free as
+  // at a terminal.
+  const std::size_t n = konsol_columns();
+  return n > 3 ? n - 3 : kColumns - 3;
+#else
   struct winsize ws = {};
   // Three columns are left free: the terminal echoes a Ctrl-C as "^C"
   // after the line, and an echo that wrapped to the next row would leave
   // the line there when it is erased.
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 3) return ws.ws_col - 3u;
   return kColumns - 3;
+#endif
 }
 #endif
 

@@ -1,0 +1,438 @@
+#!/usr/bin/python3
+"""pole-web.html in a real browser: Chromium driven by Selenium
+(chromedriver), the page opened from file://, the program in its worker.
+What a person would check, against the native program's own files:
+a dialogue typed with two ordinary mistakes (a vector written "1,0,0", a
+decimal comma) shows the program's hints and asks again, Up brings back
+the answer given at that prompt, and the Zapis.txt downloaded is the
+native program's for the meant answers, byte for byte; the path is drawn
+(its colours in the view, in a screenshot); an answers file opened with
+the control and one dropped on the page, an example from the list and a
+link's answers each give the native file; the link's answers wait for
+Run, and Copy link gives the same link back; Stop in a long run keeps
+whole lines, each three numbers, a beginning of the native file; Ctrl-D
+at an empty line ends the input; the page's words in Russian and in
+English; at 390x844 (a phone) and 1280x720 the console and its input line
+are on the screen and nothing lies beyond its right edge.
+
+    web_browser.py WORK_DIR PAGE.html NATIVE_POLE EXAMPLES_DIR [PART...]
+PARTs (default all): typed_dialogue answers_file_and_drop example_and_link
+stop_and_eof languages layout.
+Prints one line a failure and "N passed, N failed"; the screenshots stay
+in WORK_DIR (web-*.png).
+"""
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+work = os.path.abspath(sys.argv[1])
+page = os.path.abspath(sys.argv[2])
+native = os.path.abspath(sys.argv[3])
+examples = os.path.abspath(sys.argv[4])
+only = sys.argv[5:]
+passes = 0
+fails = 0
+
+
+def check(ok, what):
+    global passes, fails
+    if ok:
+        passes += 1
+    else:
+        fails += 1
+        print("FAIL " + what, flush=True)
+    return ok
+
+
+def native_run(answers):
+    """Zapis.txt of the native program with the answers piped, in a folder of its own."""
+    d = tempfile.mkdtemp(prefix="native-", dir=work)
+    subprocess.run([native], input=answers.encode(), cwd=d, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=600)
+    with open(os.path.join(d, "Zapis.txt"), "rb") as f:
+        return f.read()
+
+
+# The colours along the run, as the viewer draws them (its trajectory.js):
+# a screenshot pixel is path-coloured when within 24 of one of them in
+# each channel.
+STOPS = [[0.18, 0.50, 1.00], [0.61, 0.35, 0.96], [0.94, 0.31, 0.60], [1.00, 0.60, 0.20], [1.00, 0.88, 0.30]]
+
+
+def ramp(t):
+    x = min(max(t, 0), 1) * (len(STOPS) - 1)
+    j = min(int(x), len(STOPS) - 2)
+    u = x - j
+    return tuple(round(255 * (STOPS[j][c] + (STOPS[j + 1][c] - STOPS[j][c]) * u)) for c in range(3))
+
+
+RAMP = [ramp(i / 63) for i in range(64)]
+
+
+def count_near(img, box, colours, tol=24):
+    crop = img.convert("RGB").crop(box)
+    n = 0
+    for k, (r, g, b) in crop.getcolors(crop.width * crop.height):
+        for (cr, cg, cb) in colours:
+            if abs(r - cr) <= tol and abs(g - cg) <= tol and abs(b - cb) <= tol:
+                n += k
+                break
+    return n
+
+
+class Browser:
+    def __init__(self, width, height, mobile=False):
+        self.downloads = tempfile.mkdtemp(prefix="downloads-", dir=work)
+        o = webdriver.ChromeOptions()
+        o.binary_location = "/usr/bin/chromium"
+        self.profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
+                 "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--hide-scrollbars", "--lang=ru",
+                 "--window-size=%d,%d" % (width, height)]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        for a in flags:
+            o.add_argument(a)
+        o.add_experimental_option("prefs", {"download.default_directory": self.downloads,
+                                            "download.prompt_for_download": False})
+        o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
+        # A loaded machine is slow: every wait is set here, generously.
+        self.d.set_page_load_timeout(300)
+        self.d.set_script_timeout(300)
+        self.d.implicitly_wait(0)
+        self.width, self.height = width, height
+        self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+        self.d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
+
+    def quit(self):
+        self.d.quit()
+
+    def run_state(self):
+        return self.d.find_element(By.TAG_NAME, "body").get_attribute("data-run") or ""
+
+    def attr(self, name):
+        return self.d.find_element(By.TAG_NAME, "body").get_attribute(name) or ""
+
+    def wait(self, pred, timeout=120):
+        end = time.time() + timeout
+        while time.time() < end:
+            v = pred()
+            if v:
+                return v
+            time.sleep(0.05)
+        return pred()
+
+    def open(self, frag=""):
+        self.d.get("about:blank")
+        self.d.get("file://" + page + frag)
+        self.wait(lambda: self.run_state() not in ("", "loading") and self.run_state() != "running", 300)
+        return self.run_state()
+
+    def el(self, css):
+        return self.d.find_element(By.CSS_SELECTOR, css)
+
+    def console(self):
+        return self.d.execute_script("return document.getElementById('w-rows').textContent + document.getElementById('w-row').textContent;")
+
+    def wait_reading(self):
+        self.wait(lambda: self.run_state() == "reading" or self.run_state().startswith(("exit", "error")), 300)
+        return self.run_state()
+
+    def wait_exit(self, timeout=600):
+        self.wait(lambda: re.match(r"exit|error|stopped", self.run_state()), timeout)
+        return self.run_state()
+
+    def type_line(self, text):
+        inp = self.el("#w-input")
+        inp.send_keys(text, Keys.ENTER)
+
+    def download(self):
+        """Download Zapis.txt: the bytes the browser saved."""
+        for f in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, f))
+        self.el("#w-download").click()
+        path = os.path.join(self.downloads, "Zapis.txt")
+        self.wait(lambda: os.path.exists(path) and not any(f.endswith(".crdownload") for f in os.listdir(self.downloads)), 120)
+        if not os.path.exists(path):
+            return None
+        time.sleep(0.2)
+        with open(path, "rb") as f:
+            return f.read()
+
+    def shot(self, name):
+        png = self.d.get_screenshot_as_png()
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(png)
+        return Image.open(io.BytesIO(png))
+
+    def rect(self, css):
+        return self.d.execute_script("var r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                                     "return [r.left, r.top, r.right, r.bottom];", css)
+
+    def view_status(self):
+        return self.el("#w-view").get_attribute("data-status") or ""
+
+    def errors(self):
+        return [e["message"] for e in self.d.get_log("browser") if e["level"] == "SEVERE"]
+
+
+def same(got, want, what):
+    if got == want:
+        return check(True, what)
+    if got is None:
+        return check(False, what + ": nothing downloaded")
+    k = next((i for i in range(min(len(got), len(want))) if got[i] != want[i]), min(len(got), len(want)))
+    return check(False, "%s: %d bytes, the native program's %d; first difference at byte %d: %r / %r"
+                 % (what, len(got), len(want), k, got[max(0, k - 20):k + 20], want[max(0, k - 20):k + 20]))
+
+
+def drawn(b, name, what):
+    """The path in its colours in the view's stage, in a screenshot."""
+    b.wait(lambda: b.view_status() == "rendered", 120)
+    time.sleep(0.5)
+    img = b.shot(name)
+    box = [int(v) for v in b.rect("#stage")]
+    n = count_near(img, tuple(box), RAMP)
+    return check(n > 200, "%s: %d path-coloured pixels in the view %s (%s)" % (what, n, box, b.view_status()))
+
+
+def example_text(name):
+    with open(os.path.join(examples, name + ".txt"), encoding="utf-8") as f:
+        return f.read()
+
+
+def typed_dialogue(b):
+    """A dialogue typed with two mistakes, Up at the prompt asked again."""
+    check(b.open() == "reading", "the page opens with the program waiting for the menu's answer: " + b.run_state())
+    check(b.d.execute_script("return document.activeElement && document.activeElement.id;") == "w-input",
+          "the input line has the focus when the page opens")
+    meant = ["1", "1 0 0", "0 0 1", "0 0 0", "0 0 0", "1", "0.01"]
+    typed = ["1", "1,0,0", None, "1 0 0", "0 0 1", "0 0 0", "0 0 0", "1", "0,01", "0.01"]
+    for line in typed:
+        if b.wait_reading() != "reading":
+            break
+        if line is None:
+            # Up: the answer given before at this prompt.
+            b.el("#w-input").send_keys(Keys.ARROW_UP)
+            check(b.el("#w-input").get_attribute("value") == "1,0,0",
+                  "Up at the velocity prompt asked again: %r" % b.el("#w-input").get_attribute("value"))
+            b.d.execute_script("document.getElementById('w-input').value = '';")
+            continue
+        n = len(b.console())
+        b.type_line(line)
+        b.wait(lambda: len(b.console()) > n + len(line), 60)
+    state = b.wait_exit()
+    check(state == "exit 0", "the typed dialogue ends with status 0: " + str(state))
+    text = b.console()
+    for hint in ["1,0,0\nЧисла разделяются пробелами. Введите «1 0 0» вместо «1,0,0».\nВведите начальные координаты скорости: \n1 0 0\n(1;0;0)\n",
+                 "0,01\nДесятичный разделитель: точка. Введите «0.01» вместо «0,01».\nВведите шаг по времени: \n0.01\n",
+                 "Выберете поле, в которое вы хотите поместить частицу: \n1) Однородное;\n2) Стандартное;\n3) Произвольное.\n1\n"]:
+        check(hint in text, "the console shows %r; it holds:\n%s" % (hint, text))
+    check("\n101\n" in text, "the step count 101 on the console")
+    same(b.download(), native_run("\n".join(meant) + "\n"), "typed dialogue: Zapis.txt")
+    check(b.d.execute_script("return document.getElementById('w-answers').value;") == "\n".join(typed[:2] + typed[3:]) + "\n",
+          "the Answers box holds the lines typed")
+    drawn(b, "web-typed-1280x720.png", "typed dialogue")
+
+
+def answers_file_and_drop(b):
+    b.open()
+    path = os.path.join(examples, "gyration.txt")
+    b.el("#w-file").send_keys(path)
+    check(b.wait_exit() == "exit 0", "answers file: status 0: " + b.run_state())
+    same(b.download(), native_run(example_text("gyration")), "answers file gyration.txt: Zapis.txt")
+    check(b.d.execute_script("return document.getElementById('w-answers').value;") == example_text("gyration"),
+          "answers file: its text in the Answers box")
+    drawn(b, "web-file.png", "answers file")
+    # A file dropped on the console: a DataTransfer of it, as a drop gives one.
+    text = example_text("inverse-square")
+    b.d.execute_script("""
+      var dt = new DataTransfer();
+      dt.items.add(new File([arguments[0]], 'inverse-square.txt', { type: 'text/plain' }));
+      var at = document.getElementById('w-console');
+      at.dispatchEvent(new DragEvent('dragover', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      at.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));""", text)
+    b.wait(lambda: b.run_state() == "running" or b.run_state().startswith("exit"), 60)
+    check(b.wait_exit() == "exit 0", "dropped file: status 0: " + b.run_state())
+    same(b.download(), native_run(text), "dropped inverse-square.txt: Zapis.txt")
+    drawn(b, "web-drop.png", "dropped file")
+
+
+def example_and_link(b):
+    b.open()
+    sel = b.el("#w-examples")
+    names = [o.text for o in sel.find_elements(By.TAG_NAME, "option")][1:]
+    check(names == ["exb-drift", "gyration", "inverse-square", "point-orbit"], "the examples listed: %s" % names)
+    # Each example typed for the person, one answer each time the program
+    # waits (inverse-square's exponents on two lines: the program asks for
+    # the rest of them in between).
+    for name in names:
+        b.d.execute_script("var s = document.getElementById('w-examples'); s.value = String(arguments[0]);"
+                           "s.dispatchEvent(new Event('change'));", names.index(name))
+        check(b.d.execute_script("return document.getElementById('w-answers').value;") == example_text(name),
+              "example %s: its answers shown" % name)
+        check(not b.run_state().startswith("running"), "choosing an example does not run it: " + b.run_state())
+        b.el("#w-run").click()
+        b.wait(lambda: b.run_state() != "reading", 30)
+        check(b.wait_exit() == "exit 0", "example %s run: status 0: %s" % (name, b.run_state()))
+        text = b.console()
+        for line in example_text(name).splitlines():
+            check(re.search(r"(\n|: )" + re.escape(line) + "\n", text), "example %s: the answer %r shown as typed" % (name, line))
+        if name == "inverse-square":
+            check("\n-2 -2 -2\nещё 3 числа (d e f): -10 -10 -10\n" in text,
+                  "example inverse-square: the rest of the exponents asked for: %r" % text[-600:])
+        same(b.download(), native_run(example_text(name)), "example %s: Zapis.txt" % name)
+
+    # A link: answers with a decimal comma and a Cyrillic word, line ends;
+    # shown and run only on Run.
+    answers = "3\n0 0 0\n1 0 0\n0 0 1\n0,1 1 0\n1 2 2 1 1 1\n2\n0.01\n"
+    meant = answers.replace("0,1 1 0", "0.1 1 0")
+    frag = "#answers=" + urllib.parse.quote(answers, safe="")
+    b.open(frag)
+    check(b.run_state() == "idle", "a link's answers wait: " + b.run_state())
+    check(b.d.execute_script("return document.getElementById('w-answers').value;") == answers, "the link's answers shown")
+    b.el("#w-copylink").click()
+    check(b.attr("data-link") == "file://" + page + frag, "Copy link gives %r" % b.attr("data-link"))
+    b.el("#w-run").click()
+    # The comma is one of the answers: the program's hint, then the meant
+    # answer typed in the input line, and the rest of the answers follow.
+    b.wait(lambda: "Десятичный разделитель" in b.console() and b.run_state() == "reading", 300)
+    b.type_line("0.1 1 0")
+    check(b.wait_exit() == "exit 0", "the link's run: status 0: " + b.run_state())
+    same(b.download(), native_run(meant), "the link's run: Zapis.txt")
+
+
+def stop_and_eof(b):
+    b.open()
+    # 10^7 steps, stopped when the file has a few hundred kilobytes; its
+    # lines are those of the same run with fewer steps, so 10^6 steps of
+    # the native program are the reference.
+    answers = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n%s\n0.01\n"
+    with open(os.path.join(work, "long.txt"), "w") as f:
+        f.write(answers % "100000")
+    b.el("#w-file").send_keys(os.path.join(work, "long.txt"))
+    b.wait(lambda: int(b.attr("data-zapis") or 0) > 300000 or b.run_state().startswith("exit"), 600)
+    check(b.run_state() == "running", "the long run is running: " + b.run_state())
+    # The path drawn while the run goes on.
+    b.wait(lambda: b.view_status() == "streaming" and b.d.execute_script(
+        "return /pole-view/.test(document.getElementById('w-view').className) && !!document.querySelector('#stage canvas');"), 60)
+    time.sleep(0.6)
+    img = b.shot("web-running.png")
+    box = tuple(int(v) for v in b.rect("#stage"))
+    n = count_near(img, box, RAMP)
+    check(b.view_status() == "streaming" and n > 200,
+          "the path drawn while the run goes on: %d path-coloured pixels, view %s" % (n, b.view_status()))
+    progress = float(b.el("#w-progress").get_attribute("value") or 0)
+    check(0 < progress < 1, "the progress bar moves: %s" % progress)
+    b.el("#w-stop").click()
+    check(b.wait_exit(60) == "stopped", "Stop: " + b.run_state())
+    got = b.download() or b""
+    want = native_run(answers % "10000")
+    lines = got.split(b"\n")
+    check(got.endswith(b"\n") and len(lines) > 1000, "stopped: whole lines, %d bytes, %d lines" % (len(got), len(lines)))
+    bad = [l for l in lines[:-1] if len(l.split()) != 3 or not all(re.fullmatch(rb"[-+0-9.e]+|-?inf|-?nan", x) for x in l.split())]
+    check(not bad, "stopped: every line three numbers: %r" % bad[:3])
+    check(len(got) < len(want) and want.startswith(got),
+          "stopped: the file is a beginning of the native one (%d of %d bytes)" % (len(got), len(want)))
+    check(("%d." % (len(lines) - 1)) in b.el("#w-state").text, "stopped: the page says how many lines: " + b.el("#w-state").text)
+    drawn(b, "web-stopped.png", "stopped run")
+
+    # Ctrl-D at an empty line: the input ends before the velocity's answer.
+    b.open()
+    b.wait_reading()
+    b.type_line("1")
+    b.wait(lambda: "скорости: \n" in b.console() and b.run_state() == "reading", 60)
+    b.el("#w-input").send_keys(Keys.CONTROL, "d")
+    state = b.wait_exit(120)
+    check(state == "exit 1" and "pole: ввод закончился (Ctrl-D) до ответа «начальные координаты скорости», расчёт не выполнен.\n"
+          in b.console(), "Ctrl-D at the velocity prompt ends the input: %s, console %r" % (state, b.console()[-300:]))
+
+
+def languages(b):
+    b.open()
+    check(b.el("#w-run").text == "Запустить", "Russian first: " + b.el("#w-run").text)
+    b.el("#w-lang").click()
+    check(b.el("#w-run").text == "Run" and b.el("#w-download").text == "Download Zapis.txt",
+          "English: %r %r" % (b.el("#w-run").text, b.el("#w-download").text))
+    check(b.el("#w-view #open").text == "Open…", "the view follows the switch: %r" % b.el("#w-view #open").text)
+    b.el("#w-view #lang").click()
+    check(b.el("#w-run").text == "Запустить", "the page follows the view's switch back: %r" % b.el("#w-run").text)
+
+
+def layout(width, height, mobile):
+    b = Browser(width, height, mobile)
+    try:
+        b.open()
+        b.wait_reading()
+        b.type_line("1")
+        b.wait(lambda: "скорости" in b.console(), 60)
+        name = "web-%dx%d.png" % (width, height)
+        img = b.shot(name)
+        what = "%dx%d" % (width, height)
+        sw = b.d.execute_script("return document.documentElement.scrollWidth;")
+        check(sw <= width, "%s: the page is %d wide" % (what, sw))
+        for css in ("#w-console", "#w-input", "#w-run", "#w-stop", "#w-download"):
+            l, t, r, bt = b.rect(css)
+            check(l >= 0 and r <= width + 0.5 and t >= 0 and bt <= height + 0.5 and r - l > 10,
+                  "%s: %s on the screen: %s" % (what, css, [l, t, r, bt]))
+        l, t, r, bt = b.rect("#w-input")
+        check(r - l >= 40, "%s: the input line is %d wide" % (what, r - l))
+        # The console's background and its text in the screenshot.
+        box = tuple(int(v) for v in b.rect("#w-console"))
+        dark = count_near(img, box, [(13, 14, 17)], 3)
+        light = count_near(img, box, [(220, 221, 227)], 40)
+        check(dark > 0.3 * (box[2] - box[0]) * (box[3] - box[1]) and light > 200,
+              "%s: the console in the screenshot: %d background, %d text pixels" % (what, dark, light))
+        off = b.d.execute_script("""
+          var w = document.documentElement.clientWidth, out = [];
+          document.querySelectorAll('#w-page *').forEach(function (e) {
+            var r = e.getBoundingClientRect();
+            if (r.width > 0 && (r.right > w + 1 || r.left < -1) && getComputedStyle(e).position !== 'absolute') out.push(e.id || e.tagName);
+          });
+          return out;""")
+        check(not off, "%s: elements beyond the window's width: %s" % (what, off[:8]))
+    finally:
+        b.quit()
+
+
+def main():
+    b = Browser(1280, 720)
+    try:
+        for part in (typed_dialogue, answers_file_and_drop, example_and_link, stop_and_eof, languages):
+            if only and part.__name__ not in only:
+                continue
+            try:
+                part(b)
+            except Exception as e:
+                check(False, "%s: %s: %s" % (part.__name__, type(e).__name__, str(e).splitlines()[0] if str(e) else ""))
+        errors = [e for e in b.errors() if "favicon" not in e]
+        check(not errors, "errors in the browser's log: %s" % errors[:5])
+    finally:
+        b.quit()
+    for (w, h, m) in ((390, 844, True), (1280, 720, False)):
+        if only and "layout" not in only:
+            continue
+        try:
+            layout(w, h, m)
+        except Exception as e:
+            check(False, "layout %dx%d: %s: %s" % (w, h, type(e).__name__, e))
+    print("%d passed, %d failed" % (passes, fails))
+    sys.exit(1 if fails else 0)
+
+
+main()

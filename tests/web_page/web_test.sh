@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# pole-web.html in Chromium driven by Selenium, against the native
+# program (tests/web_browser.py).
+#   web_test.sh NATIVE_POLE SOURCE_DIR PAGE.html
+# 77: a skip, when the browser, Selenium or the page is missing.
+# WEB_TEST_KEEP=DIR keeps the screenshots, for a person to look at.
+set -uo pipefail
+pole=$(readlink -f "$1")
+src=$(readlink -f "$2")
+page=${3:-}
+for p in /usr/bin/chromium /usr/bin/chromedriver; do
+  if [[ ! -x $p ]]; then
+    echo "$p is not installed (Debian: chromium, chromium-driver): browser test skipped"
+    exit 77
+  fi
+done
+if ! /usr/bin/python3 -c 'import selenium, PIL' 2> /dev/null; then
+  echo "Selenium or PIL is not installed for /usr/bin/python3 (Debian: python3-selenium, python3-pil): browser test skipped"
+  exit 77
+fi
+if [[ -z $page || ! -r $page ]]; then
+  echo "no pole-web.html (the build needs emscripten, node and libjs-three): browser test skipped"
+  exit 77
+fi
+# Self-contained: nothing is loaded from elsewhere, the worker script is in it.
+if grep -qiE '<(script|link|img|iframe)[^>]* (src|href)=' "$page"; then
+  echo "FAIL the page loads something: $(grep -oiE '<(script|link|img|iframe)[^>]* (src|href)=[^>]*' "$page" | head -3)"
+  exit 1
+fi
+if ! grep -q '<script type="text/plain" class="pole-worker-part">' "$page"; then
+  echo "FAIL the page holds no worker script"
+  exit 1
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cp "$page" "$tmp/pole-web.html"
+/usr/bin/python3 "$src/tests/web_browser.py" "$tmp" "$tmp/pole-web.html" "$pole" "$src/examples"
+status=$?
+if [[ -n ${WEB_TEST_KEEP:-} ]]; then mkdir -p "$WEB_TEST_KEEP" && cp "$tmp"/web-*.png "$WEB_TEST_KEEP/"; fi
+exit $status
