@@ -295,6 +295,11 @@ def check_runs(src, pole, name, text):
             outputs = shell_run(commands[:typed], 0, folder, env)
             if typed < len(commands):
                 screen, status = typed_run(commands[typed], answers, folder, env)
+                # Ctrl-D on a line of its own: the line editor (libedit)
+                # shows the key as "^D", the terminal alone shows nothing.
+                # The pages show the screen without the line editor's echo,
+                # which holds for both builds.
+                screen = re.sub(rb"(?m)^\^D\n", b"", screen)
                 outputs += [screen] + shell_run(commands[typed + 1:], status, folder, env)
             got = b"".join(b"$ " + c.encode() + b"\n" + o for c, o in zip(commands, outputs))
             got = got.replace(folder.encode(), SHOWN_FOLDER.encode())
