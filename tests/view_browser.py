@@ -23,97 +23,36 @@ import json
 import os
 import re
 import sys
-import tempfile
 import time
 
+import chromium
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.keys import Keys
 
 work = os.path.abspath(sys.argv[1])
-passes = 0
-fails = 0
-
-
-def check(ok, what):
-    global passes, fails
-    if ok:
-        passes += 1
-    else:
-        fails += 1
-        print("FAIL " + what, flush=True)
-    return ok
+check = chromium.tally.check
 
 
 def url(name, frag=""):
     return "file://" + os.path.join(work, name) + frag
 
 
-# The colours along the run, as the page draws them (trajectory.js): a
-# screenshot pixel is path-coloured when it is within 24 of one of them in
-# each channel.
-STOPS = [[0.18, 0.50, 1.00], [0.61, 0.35, 0.96], [0.94, 0.31, 0.60], [1.00, 0.60, 0.20], [1.00, 0.88, 0.30]]
-
-
-def ramp(t):
-    x = min(max(t, 0), 1) * (len(STOPS) - 1)
-    j = min(int(x), len(STOPS) - 2)
-    u = x - j
-    return tuple(round(255 * (STOPS[j][c] + (STOPS[j + 1][c] - STOPS[j][c]) * u)) for c in range(3))
-
-
-RAMP = [ramp(i / 63) for i in range(64)]
+RAMP, count_near = chromium.RAMP, chromium.count_near
 
 
 def hexrgb(s):
     return tuple(int(s[i:i + 2], 16) for i in (1, 3, 5))
 
 
-def count_near(img, box, colours, tol=24):
-    """Pixels of img within box (left, top, right, bottom) near any of colours."""
-    crop = img.convert("RGB").crop(box)
-    n = 0
-    for k, (r, g, b) in crop.getcolors(crop.width * crop.height):
-        for (cr, cg, cb) in colours:
-            if abs(r - cr) <= tol and abs(g - cg) <= tol and abs(b - cb) <= tol:
-                n += k
-                break
-    return n
-
-
 class Browser:
     def __init__(self, width=1200, height=800, scale=1, lang="en-US", extra=()):
         self.downloads = os.path.join(work, "downloads-%dx%d-%s" % (width, height, lang))
         os.makedirs(self.downloads, exist_ok=True)
-        o = webdriver.ChromeOptions()
-        o.binary_location = "/usr/bin/chromium"
-        # A fresh profile each time; the sandbox is left on but for root,
-        # whom Chromium refuses it.
-        self.profile = tempfile.mkdtemp(prefix="profile-", dir=work)
-        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
-                 "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--hide-scrollbars", "--lang=" + lang,
-                 "--window-size=%d,%d" % (width, height), *extra]
-        if os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        for a in flags:
-            o.add_argument(a)
-        o.add_experimental_option("prefs", {"intl.accept_languages": lang,
-                                            "download.default_directory": self.downloads,
-                                            "download.prompt_for_download": False})
-        o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        self.d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
-        # A loaded machine is slow: every wait the page needs is set here,
-        # none is left to Selenium's defaults (30 s for a script).
-        self.d.set_page_load_timeout(300)
-        self.d.set_script_timeout(120)
-        self.d.implicitly_wait(0)
+        self.d = chromium.start(work, width, height, self.downloads, lang, extra)
         self.resize(width, height, scale)
-        self.d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
 
     def resize(self, width, height, scale, mobile=False):
         """The viewport's CSS size and pixel ratio, as a screen, a phone or a zoomed browser gives them."""
@@ -301,8 +240,7 @@ def big_run(path):
 AXES = {"3d": "XYZ", "xy": "XY", "xz": "XZ", "yz": "YZ"}
 if len(sys.argv) > 3 and sys.argv[2] == "--big":
     big_run(os.path.abspath(sys.argv[3]))
-    print("%d passed, %d failed" % (passes, fails))
-    sys.exit(1 if fails else 0)
+    sys.exit(chromium.tally.report())
 
 pages = {}
 with open(os.path.join(work, "pages.json")) as f:
@@ -820,5 +758,4 @@ try:
 finally:
     b.quit()
 
-print("%d passed, %d failed" % (passes, fails))
-sys.exit(1 if fails else 0)
+sys.exit(chromium.tally.report())

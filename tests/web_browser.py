@@ -31,9 +31,8 @@ import tempfile
 import time
 import urllib.parse
 
+import chromium
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -42,18 +41,7 @@ page = os.path.abspath(sys.argv[2])
 native = os.path.abspath(sys.argv[3])
 examples = os.path.abspath(sys.argv[4])
 only = sys.argv[5:]
-passes = 0
-fails = 0
-
-
-def check(ok, what):
-    global passes, fails
-    if ok:
-        passes += 1
-    else:
-        fails += 1
-        print("FAIL " + what, flush=True)
-    return ok
+check = chromium.tally.check
 
 
 def native_run(answers):
@@ -65,59 +53,16 @@ def native_run(answers):
         return f.read()
 
 
-# The colours along the run, as the viewer draws them (its trajectory.js):
-# a screenshot pixel is path-coloured when within 24 of one of them in
-# each channel.
-STOPS = [[0.18, 0.50, 1.00], [0.61, 0.35, 0.96], [0.94, 0.31, 0.60], [1.00, 0.60, 0.20], [1.00, 0.88, 0.30]]
-
-
-def ramp(t):
-    x = min(max(t, 0), 1) * (len(STOPS) - 1)
-    j = min(int(x), len(STOPS) - 2)
-    u = x - j
-    return tuple(round(255 * (STOPS[j][c] + (STOPS[j + 1][c] - STOPS[j][c]) * u)) for c in range(3))
-
-
-RAMP = [ramp(i / 63) for i in range(64)]
-
-
-def count_near(img, box, colours, tol=24):
-    crop = img.convert("RGB").crop(box)
-    n = 0
-    for k, (r, g, b) in crop.getcolors(crop.width * crop.height):
-        for (cr, cg, cb) in colours:
-            if abs(r - cr) <= tol and abs(g - cg) <= tol and abs(b - cb) <= tol:
-                n += k
-                break
-    return n
+RAMP, count_near = chromium.RAMP, chromium.count_near
 
 
 class Browser:
     def __init__(self, width, height, mobile=False):
         self.downloads = tempfile.mkdtemp(prefix="downloads-", dir=work)
-        o = webdriver.ChromeOptions()
-        o.binary_location = "/usr/bin/chromium"
-        self.profile = tempfile.mkdtemp(prefix="profile-", dir=work)
-        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
-                 "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--hide-scrollbars", "--lang=ru",
-                 "--window-size=%d,%d" % (width, height)]
-        if os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        for a in flags:
-            o.add_argument(a)
-        o.add_experimental_option("prefs", {"download.default_directory": self.downloads,
-                                            "download.prompt_for_download": False})
-        o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        self.d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
-        # A loaded machine is slow: every wait is set here, generously.
-        self.d.set_page_load_timeout(300)
-        self.d.set_script_timeout(300)
-        self.d.implicitly_wait(0)
+        self.d = chromium.start(work, width, height, self.downloads, lang="ru", script_timeout=300)
         self.width, self.height = width, height
         self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
-        self.d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
 
     def quit(self):
         self.d.quit()
@@ -431,8 +376,7 @@ def main():
             layout(w, h, m)
         except Exception as e:
             check(False, "layout %dx%d: %s: %s" % (w, h, type(e).__name__, e))
-    print("%d passed, %d failed" % (passes, fails))
-    sys.exit(1 if fails else 0)
+    sys.exit(chromium.tally.report())
 
 
 main()
