@@ -25,7 +25,9 @@ import re
 import sys
 import time
 
-import chromium
+# The shared part is read from the sources; no compiled copy is left beside it.
+sys.dont_write_bytecode = True
+import chromium  # noqa: E402
 from PIL import Image
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.action_chains import ActionChains

@@ -31,7 +31,9 @@ import tempfile
 import time
 import urllib.parse
 
-import chromium
+# The shared part is read from the sources; no compiled copy is left beside it.
+sys.dont_write_bytecode = True
+import chromium  # noqa: E402
 from PIL import Image
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
