@@ -107,6 +107,17 @@
       c.scrollTop = c.scrollHeight;
     });
   }
+  // A narrower window wraps the rows into more lines: the console that
+  // showed its end goes on showing it, as a terminal does.
+  var atEnd = true;
+  $("w-console").addEventListener("scroll", function () {
+    var c = $("w-console");
+    atEnd = c.scrollTop + c.clientHeight >= c.scrollHeight - 2;
+  });
+  window.addEventListener("resize", function () {
+    var c = $("w-console");
+    if (atEnd) c.scrollTop = c.scrollHeight;
+  });
   function clearConsole() {
     screen = new C.Screen();
     $("w-rows").textContent = "";
