@@ -9,6 +9,7 @@ the tally of checks, and the colours the viewer draws a run in.
 """
 import os
 import tempfile
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -66,6 +67,18 @@ def start(work, width, height, downloads, lang="en-US", extra=(), script_timeout
     d.implicitly_wait(0)
     d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
     return d
+
+
+def wait(pred, timeout):
+    """pred() once it is true, polled every 50 ms, or its last value after
+    timeout seconds."""
+    end = time.time() + timeout
+    while time.time() < end:
+        v = pred()
+        if v:
+            return v
+        time.sleep(0.05)
+    return pred()
 
 
 # The colours along a run, as the viewer draws them (its trajectory.js):

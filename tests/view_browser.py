@@ -72,13 +72,7 @@ class Browser:
         return self.attr("data-status") or ""
 
     def wait(self, pred, timeout=60):
-        end = time.time() + timeout
-        while time.time() < end:
-            v = pred()
-            if v:
-                return v
-            time.sleep(0.05)
-        return pred()
+        return chromium.wait(pred, timeout)
 
     def settle(self):
         """Two real frames, so that what was asked is drawn."""

@@ -191,16 +191,8 @@ fi
 # Browser: the pages of the examples, of a fast particle, of extents from
 # 1e-320 to 1e300, of a run that blew up, of a big file, and the page with
 # no data, in Chromium driven by Selenium (view_browser.py).
-for p in /usr/bin/chromium /usr/bin/chromedriver; do
-  if [[ ! -x $p ]]; then
-    echo "$p is not installed (Debian: chromium, chromium-driver): browser test skipped"
-    exit 77
-  fi
-done
-if ! /usr/bin/python3 -c 'import selenium, PIL' 2> /dev/null; then
-  echo "Selenium or PIL is not installed for /usr/bin/python3 (Debian: python3-selenium, python3-pil): browser test skipped"
-  exit 77
-fi
+source "$src/tests/browser_present.sh"
+browser_present || exit 77
 
 page() {  # page NAME FILE: the page NAME.html of FILE
   "$view" "$2" -o "$1.html" > /dev/null || fail "$1: no page"

@@ -76,13 +76,7 @@ class Browser:
         return self.d.find_element(By.TAG_NAME, "body").get_attribute(name) or ""
 
     def wait(self, pred, timeout=120):
-        end = time.time() + timeout
-        while time.time() < end:
-            v = pred()
-            if v:
-                return v
-            time.sleep(0.05)
-        return pred()
+        return chromium.wait(pred, timeout)
 
     def open(self, frag=""):
         self.d.get("about:blank")

@@ -8,16 +8,8 @@ set -uo pipefail
 pole=$(readlink -f "$1")
 src=$(readlink -f "$2")
 page=${3:-}
-for p in /usr/bin/chromium /usr/bin/chromedriver; do
-  if [[ ! -x $p ]]; then
-    echo "$p is not installed (Debian: chromium, chromium-driver): browser test skipped"
-    exit 77
-  fi
-done
-if ! /usr/bin/python3 -c 'import selenium, PIL' 2> /dev/null; then
-  echo "Selenium or PIL is not installed for /usr/bin/python3 (Debian: python3-selenium, python3-pil): browser test skipped"
-  exit 77
-fi
+source "$src/tests/browser_present.sh"
+browser_present || exit 77
 if [[ -z $page || ! -r $page ]]; then
   echo "no pole-web.html (the build needs emscripten, node and libjs-three): browser test skipped"
   exit 77
