@@ -40,7 +40,10 @@
   hold (tests/texts.txt), or a piece of one: the values in its named places
   of the shapes those places take ({count} digits, {what} one of the
   question names, ...), "..." or "…" standing for any of them, "{name}"
-  for its own.  The answers a person types, quoted as such, are listed below (ANSWERS);
+  for its own.  The answers a person types, quoted as such, are listed
+  below (ANSWERS); the pages' own words (the viewer's and the program
+  page's, held to their catalogues by the pages' tests) are taken from
+  their sources (PAGE_TEXTS);
 - every section of docs/performance.md that gives figures says when they
   were measured (a date, YYYY-MM-DD), and so does the READMEs' paragraph on
   how long the test command takes.
@@ -407,6 +410,9 @@ ANSWERS = {"5м/с", "1 0 0 м/с", "1е-3", "е", "о", "д", "да", "н", "н
 VALUE = re.compile(r"\d+ (с|мин|ч|Б|КБ|МБ|ГБ)( \d+ (с|мин))?")
 
 CYRILLIC = re.compile("[\u0400-\u04ff]")
+# The pages' texts, which are not the program's: a quote found within one
+# string of these sources (or the text of an element) is a word of a page.
+PAGE_TEXTS = ["tools/viewer/texts.js", "tools/web/web.js", "tools/web/web.html"]
 ELISION = r"(?:\.\.\.|…)"
 
 
@@ -528,6 +534,14 @@ def header_quotes(text):
 
 def check_quoted_texts(src, names):
     catalogue = Catalogue(src)
+    page_words = []  # the strings of the pages' sources and the texts of their elements
+    for f in PAGE_TEXTS:
+        if os.path.exists(os.path.join(src, f)):
+            text = read(src, f)
+            page_words += re.findall(r'"((?:[^"\\\n]|\\.)*)"', text)
+            page_words += re.findall(r"'((?:[^'\\\n]|\\.)*)'", text)
+            page_words += re.findall(r">([^<>]+)<", text)
+    page_words = [w for w in page_words if CYRILLIC.search(w)]
     quotes = []
     for name in names:
         for n, line in enumerate(strip_code_blocks_keep_lines(read(src, name)).split("\n"), 1):
@@ -540,7 +554,7 @@ def check_quoted_texts(src, names):
                 for n, q in header_quotes(read(src, f"{folder}/{h}")):
                     quotes.append((f"{folder}/{h}:{n}", q))
     for where, q in quotes:
-        if q in ANSWERS or VALUE.fullmatch(q):
+        if q in ANSWERS or VALUE.fullmatch(q) or any(q in w for w in page_words):
             continue
         if not catalogue.holds(q) and not catalogue.holds(q.rstrip("\n")):
             fail(where, f"the quoted text {q!r} is no text of tests/texts.txt, nor a piece of one")
