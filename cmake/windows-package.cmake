@@ -5,7 +5,8 @@
 #                         which every Notepad opens right; README.ru.txt
 #                         the Russian one
 #   docs/*.txt            the docs pages the READMEs link, as texts the same
-#                         way, with the pictures
+#                         way, their links naming the .txt files, with the
+#                         pictures
 #   README-windows.txt    how to start it there (packaging/README-windows.txt)
 #   examples/*.txt        the example dialogues, with CRLF as a Windows
 #                         editor writes them; examples/README.txt
@@ -14,61 +15,25 @@
 #   pole-web.html         the program in a page, when the build makes it
 #                         (a WebAssembly build found): POLE_WEB_PAGE
 # The texts are made at configure time in windows-package/ of the build
-# folder, and made again when their sources change.
+# folder (cmake/windows-texts.cmake), and made again when their sources
+# change.
 
 set(POLE_WIN_STAGE ${PROJECT_BINARY_DIR}/windows-package)
-string(ASCII 239 187 191 POLE_UTF8_BOM)
-
-# pole_windows_text(SOURCE DEST [BOM]): SOURCE (LF or CRLF) as DEST with
-# CRLF line ends, with a UTF-8 byte-order mark in front when BOM is given.
-function(pole_windows_text source dest)
-  cmake_parse_arguments(ARG "BOM" "" "" ${ARGN})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-  file(READ ${source} text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  string(REPLACE "\n" "\r\n" text "${text}")
-  if(ARG_BOM)
-    set(text "${POLE_UTF8_BOM}${text}")
-  endif()
-  file(WRITE ${dest} "${text}")
-endfunction()
-
-file(REMOVE_RECURSE ${POLE_WIN_STAGE})
-configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
-               ${POLE_WIN_STAGE}/README-windows.lf @ONLY)
-pole_windows_text(${POLE_WIN_STAGE}/README-windows.lf ${POLE_WIN_STAGE}/README-windows.txt BOM)
-pole_windows_text(${PROJECT_SOURCE_DIR}/README.md ${POLE_WIN_STAGE}/README.txt BOM)
-pole_windows_text(${PROJECT_SOURCE_DIR}/README.ru.md ${POLE_WIN_STAGE}/README.ru.txt BOM)
-file(GLOB POLE_DOC_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
-foreach(page IN LISTS POLE_DOC_PAGES)
-  get_filename_component(name ${page} NAME_WE)
-  pole_windows_text(${page} ${POLE_WIN_STAGE}/docs/${name}.txt BOM)
-endforeach()
-# examples/README.txt speaks of what the archive holds: its start is
-# Windows' own (pole.exe, the viewer page), the scenarios are the same.
-file(READ ${PROJECT_SOURCE_DIR}/packaging/examples-windows.txt examples_start)
-file(READ ${PROJECT_SOURCE_DIR}/examples/README.md examples_text)
-string(FIND "${examples_text}" "<!-- The Windows archive" examples_cut)
-if(examples_cut LESS 0)
-  message(FATAL_ERROR "examples/README.md: the mark where the archive's text begins is missing")
-endif()
-string(SUBSTRING "${examples_text}" ${examples_cut} -1 examples_text)
-string(REGEX REPLACE "^<!--[^\n]*-->\n" "" examples_text "${examples_text}")
-file(WRITE ${POLE_WIN_STAGE}/examples-README.lf "${examples_start}${examples_text}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/examples-windows.txt
-             ${PROJECT_SOURCE_DIR}/examples/README.md)
-pole_windows_text(${POLE_WIN_STAGE}/examples-README.lf ${POLE_WIN_STAGE}/examples/README.txt BOM)
-file(GLOB POLE_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
-foreach(example IN LISTS POLE_EXAMPLES)
-  get_filename_component(name ${example} NAME)
-  pole_windows_text(${example} ${POLE_WIN_STAGE}/examples/${name})
-endforeach()
+# The texts and pictures (cmake/windows-texts.cmake), also run on its own
+# by the tests.
+set(SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(STAGE ${POLE_WIN_STAGE})
+set(VERSION ${PROJECT_VERSION})
+include(${PROJECT_SOURCE_DIR}/cmake/windows-texts.cmake)
+# The globs again, to configure anew when a page or an example comes or goes.
+file(GLOB POLE_WIN_GLOBBED CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
+     ${PROJECT_SOURCE_DIR}/docs/*.png ${PROJECT_SOURCE_DIR}/examples/*.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/windows-texts.cmake)
 
 install(TARGETS pole RUNTIME DESTINATION .)
 install(FILES ${POLE_WIN_STAGE}/README.txt ${POLE_WIN_STAGE}/README.ru.txt ${POLE_WIN_STAGE}/README-windows.txt
         DESTINATION .)
 install(DIRECTORY ${POLE_WIN_STAGE}/docs/ DESTINATION docs)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/gyration.png ${PROJECT_SOURCE_DIR}/docs/gyration-viewer.png DESTINATION docs)
 install(DIRECTORY ${POLE_WIN_STAGE}/examples/ DESTINATION examples)
 
 # The viewer page, when the build makes one: looked at once the whole

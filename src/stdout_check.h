@@ -6,8 +6,8 @@
 //     stdout_check check;              // from here on every output is noted
 //     int status = ...;                // the program writes to std::cout
 //     return check.close(status);      // flushes; on a failed output writes
-//   }                                  // "Ошибка записи в стандартный вывод:
-//                                      // No space left on device." to
+//   }                                  // "pole: ошибка записи в стандартный
+//                                      // вывод: на диске нет места." to
 //                                      // std::cerr and returns 1
 //
 // The stream itself only knows that some output failed; the check also

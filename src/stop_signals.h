@@ -15,9 +15,11 @@
 // the status Ctrl-C gives any console program there.
 //
 //   finish_appends_before_stop_signals();
-//   set_stop_note("Прервано после шага {done}.\n", 100);
-//   // Ctrl-C after 42 appended lines: "Прервано после шага 42.\n" on
-//   // standard error, and the program ends by SIGINT.
+//   set_stop_note("Расчёт прерван после шага {done} из 100; целых строк в файле "
+//                 "«Zapis.txt»: {done}.\n", 100);
+//   // Ctrl-C after 42 appended lines: "Расчёт прерван после шага 42 из 100;
+//   // целых строк в файле «Zapis.txt»: 42.\n" on standard error, and the
+//   // program ends by SIGINT.
 #ifndef POLE_STOP_SIGNALS_H
 #define POLE_STOP_SIGNALS_H
 

@@ -12,9 +12,10 @@
 //
 //   tekst::line(std::cerr, tekst::oshibka_zapisi,
 //               {tekst::raw("file", "Zapis.txt"), tekst::raw("reason", "File too large")});
-//     writes "Ошибка записи в файл «Zapis.txt»: File too large. Расчёт остановлен.\n"
+//     writes "pole: ошибка записи в файл «Zapis.txt»: File too large. Расчёт
+//     остановлен.\n"
 //   tekst::line(std::cerr, tekst::oshibka_chteniya, {tekst::part("what", tekst::chto_vremya)});
-//     writes "Ошибка: не удалось прочитать «время» (ввод закончился или это не
+//     writes "pole: не удалось прочитать «время» (ввод закончился или это не
 //     число), расчёт не выполнен.\n"
 #ifndef POLE_TEKST_H
 #define POLE_TEKST_H

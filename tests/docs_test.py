@@ -29,6 +29,21 @@
                                  sees it, the typed answers echoed.
 
   The scratch folder is shown as /home/student/pole in a run's output;
+- every apt-get line of the READMEs and docs/*.md (in a code block or in
+  prose) names the packages of whole groups of .ci/packages.txt, the one
+  package list, which .ci/run installs from: the set-up command
+  ("apt-get install -y ...") exactly the set-up groups, any other line one
+  or more whole groups; each README has the set-up command;
+- every program text quoted in prose (an inline code span of the READMEs and
+  docs pages that holds a Cyrillic letter, and a quoted string of the same
+  in a header's comments, src/ and tests/) is one of the texts the tests
+  hold (tests/texts.txt), or a piece of one: the values in its named places
+  of the shapes those places take ({count} digits, {what} one of the
+  question names, ...), "..." or "…" standing for any of them, "{name}"
+  for its own.  The answers a person types, quoted as such, are listed
+  below (ANSWERS); the pages' own words (the viewer's and the program
+  page's, held to their catalogues by the pages' tests) are taken from
+  their sources (PAGE_TEXTS);
 - every section of docs/performance.md that gives figures says when they
   were measured (a date, YYYY-MM-DD), and so does the READMEs' paragraph on
   how long the test command takes.
@@ -311,6 +326,246 @@ def check_runs(src, pole, name, text):
     return len(blocks)
 
 
+# The package list: {group: (kind, [packages])}, kind "set-up" or "extra".
+def package_groups(src):
+    groups = {}
+    current = None
+    for n, line in enumerate(read(src, ".ci/packages.txt").splitlines(), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        m = re.fullmatch(r"\[([\w-]+)\]\s+(set-up|extra):.*", line)
+        if m:
+            current = m.group(1)
+            groups[current] = (m.group(2), [])
+        elif current is None or not re.fullmatch(r"[a-z0-9][a-z0-9+.-]*", line):
+            fail(".ci/packages.txt", f"line {n}: {line!r} is neither a group nor a package")
+        else:
+            groups[current][1].append(line)
+    return groups
+
+
+def apt_lines(text):
+    """(line number, set-up?, packages) of every apt-get install in a text:
+    its words up to the end of the line, of the code span or of a shell
+    comment, a line ending with a backslash continued on the next;
+    options, files (./x.deb) and an ellipsis are no packages."""
+    out = []
+    lines = text.splitlines()
+    for n, line in enumerate(lines, 1):
+        if n > 1 and lines[n - 2].endswith("\\"):
+            continue
+        k = n
+        while line.endswith("\\") and k < len(lines):
+            line = line[:-1] + " " + lines[k]
+            k += 1
+        for m in re.finditer(r"\bapt(?:-get)? install\b([^`#\n]*)", line):
+            words = re.split(r"[\s)]+|&&|;", m.group(1))
+            words = [w for w in words if w]
+            setup = "-y" in words
+            names = [w for w in words if not w.startswith(("-", ".", "/")) and w not in ("...", "…")]
+            if names:
+                out.append((n, setup, names))
+    return out
+
+
+def check_apt_lines(src, names):
+    groups = package_groups(src)
+    listed = {p for _, ps in groups.values() for p in ps}
+    setup = {p for kind, ps in groups.values() if kind == "set-up" for p in ps}
+    readme_setup = {}
+    for name in names:
+        if name != "README.md" and name != "README.ru.md" and not name.startswith("docs/"):
+            continue
+        for n, is_setup, pkgs in apt_lines(read(src, name)):
+            got = set(pkgs)
+            where = f"{name}:{n}"
+            unknown = sorted(got - listed)
+            if unknown:
+                fail(where, f"apt-get names {' '.join(unknown)}, which .ci/packages.txt does not list")
+            if is_setup:
+                readme_setup[name] = True
+                if got != setup:
+                    fail(where, "the set-up command differs from the set-up groups of .ci/packages.txt: "
+                         f"missing {' '.join(sorted(setup - got)) or 'nothing'}, "
+                         f"extra {' '.join(sorted(got - setup)) or 'nothing'}")
+                continue
+            whole = set()
+            for _, ps in groups.values():
+                if set(ps) <= got:
+                    whole |= set(ps)
+            part = sorted(got & listed - whole)
+            if part:
+                fail(where, f"apt-get names {' '.join(part)} without the rest of its group in .ci/packages.txt")
+    for name in ("README.md", "README.ru.md"):
+        if name not in readme_setup:
+            fail(name, "no set-up command (apt-get install -y ...)")
+
+
+# Quoted texts that are no texts of the program: what a person types (the
+# answers and the characters the hints are about), the screen of a wrong
+# code page, and the values the program writes in its texts' places.
+ANSWERS = {"5м/с", "1 0 0 м/с", "1е-3", "е", "о", "д", "да", "н", "нет", "ещё",
+           "Ёж «1»", "один", "абв", "®¤Ё\xad"}
+VALUE = re.compile(r"\d+ (с|мин|ч|Б|КБ|МБ|ГБ)( \d+ (с|мин))?")
+
+CYRILLIC = re.compile("[\u0400-\u04ff]")
+# The pages' texts, which are not the program's: a quote found within one
+# string of these sources (or the text of an element) is a word of a page.
+PAGE_TEXTS = ["tools/viewer/texts.js", "tools/web/web.js", "tools/web/web.html"]
+ELISION = r"(?:\.\.\.|…)"
+
+
+def texts_catalogue(src):
+    texts = {}
+    for line in read(src, "tests/texts.txt").split("\n"):
+        if not line or line.startswith("#") or " = " not in line:
+            continue
+        name, value = line.split(" = ", 1)
+        texts[name] = value.replace("\\n", "\n")
+    return texts
+
+
+def place_shapes(texts):
+    """The shape of what fills each named place; the rest is any text on
+    one line."""
+    def alt(names):
+        return "(?:" + "|".join(re.escape(texts[n]) for n in names if n in texts) + ")"
+    znak = []
+    for name in sorted(n for n in texts if n.startswith("znak_")):
+        parts = re.split(r"\{(\w+)\}", texts[name])
+        znak.append("".join(re.escape(p) if k % 2 == 0 else
+                            (r"U\+[0-9A-F]{4,6}" if p == "code" else ".")
+                            for k, p in enumerate(parts)))
+    znak_one = "(?:" + "|".join(znak) + ")"
+    shapes = {name: r"\d+" for name in ("count", "done", "total", "lines", "pid", "percent")}
+    shapes["word"] = alt(["chislo_1", "chisla_2_4", "chisel_5"])
+    shapes["names"] = r"(?: \([a-z](?: [a-z])*\))?"
+    shapes["which"] = alt([f"ordinal_{k}" for k in range(1, 7)])
+    shapes["what"] = alt([n for n in texts if n.startswith("chto_")])
+    shapes["list"] = (f"{znak_one}(?:, {znak_one})*(?:{re.escape(texts['i_eshche'])}{znak_one})?"
+                      if znak else "[^\n]+?")
+    return {k: f"(?:{v}|{ELISION})" for k, v in shapes.items()}
+
+
+def suffixes(lit):
+    """A pattern of every suffix of lit but the empty one (the empty string
+    when lit is empty)."""
+    s = ""
+    for ch in lit:
+        s = f"(?:{s + '?' if s else ''}{re.escape(ch)})"
+    return s
+
+
+def prefixes(lit):
+    """A pattern of every prefix of lit but the empty one."""
+    s = ""
+    for ch in reversed(lit):
+        s = f"(?:{re.escape(ch)}{s + '?' if s else ''})"
+    return s
+
+
+class Catalogue:
+    """The texts of tests/texts.txt as patterns that a quote may match: the
+    whole of a text or a piece of it, from within one literal part to within
+    another, the places between them filled by their shapes.  A piece begins
+    and ends with a character of the text itself or with a place of a shape
+    (unless the text begins or ends with a place): a quote is never held by
+    a place of any text alone."""
+
+    def __init__(self, src):
+        texts = texts_catalogue(src)
+        shapes = place_shapes(texts)
+        self.literals = []
+        self.patterns = []
+        for value in texts.values():
+            parts = re.split(r"\{(\w+)\}", value)
+            lits, places = parts[0::2], parts[1::2]
+            self.literals += lits
+            for i in range(len(lits)):
+                for j in range(i + 1, len(lits)):
+                    # A place of a shape (digits, a word of a few) may end
+                    # the piece; one of any text may not.
+                    body = suffixes(lits[i])
+                    if places[i] in shapes:
+                        body = f"(?:{body})?"
+                    for k in range(i, j):
+                        # A quote may show the place as the text has it.
+                        body += shapes.get(places[k], f"(?:[^\n]+?|{ELISION})")[:-1]
+                        body += "|" + re.escape("{" + places[k] + "}") + ")"
+                        if k + 1 < j:
+                            body += re.escape(lits[k + 1])
+                        elif places[k] in shapes:
+                            body += f"(?:{prefixes(lits[j])})?"
+                        else:
+                            body += prefixes(lits[j])
+                    self.patterns.append(re.compile(body))
+
+    def holds(self, quote):
+        return (any(quote in lit for lit in self.literals)
+                or any(p.fullmatch(quote) for p in self.patterns))
+
+
+def header_quotes(text):
+    """(line number, text) of every quoted string with a Cyrillic letter in
+    the comments of a C++ header, a comment of several lines read as one
+    (its lines joined by a blank, a comment after code on the line too),
+    \\n read as a line end."""
+    out = []
+    block = []  # (line number, text) of the comment's lines
+    lines = text.split("\n") + [""]
+    for n, line in enumerate(lines, 1):
+        m = re.match(r"\s*//\s?(.*)", line)
+        if m:
+            block.append((n, re.sub(r"\s+//\s*", " ", m.group(1)).strip()))
+            continue
+        if block:
+            joined, starts = "", []
+            for k, part in block:
+                starts.append((len(joined), k))
+                joined += part + " "
+            for q in re.finditer(r'"((?:[^"\\]|\\.)*)"', joined):
+                if CYRILLIC.search(q.group(1)):
+                    at = max(k for offset, k in starts if offset <= q.start())
+                    out.append((at, q.group(1).replace("\\n", "\n").replace('\\"', '"')))
+            block = []
+    return out
+
+
+def check_quoted_texts(src, names):
+    catalogue = Catalogue(src)
+    page_words = []  # the strings of the pages' sources and the texts of their elements
+    for f in PAGE_TEXTS:
+        if os.path.exists(os.path.join(src, f)):
+            text = read(src, f)
+            page_words += re.findall(r'"((?:[^"\\\n]|\\.)*)"', text)
+            page_words += re.findall(r"'((?:[^'\\\n]|\\.)*)'", text)
+            page_words += re.findall(r">([^<>]+)<", text)
+    page_words = [w for w in page_words if CYRILLIC.search(w)]
+    quotes = []
+    for name in names:
+        for n, line in enumerate(strip_code_blocks_keep_lines(read(src, name)).split("\n"), 1):
+            for q in re.findall(r"`([^`\n]+)`", line):
+                if CYRILLIC.search(q):
+                    quotes.append((f"{name}:{n}", q))
+    for folder in ("src", "src/extended", "tests"):
+        for h in sorted(os.listdir(os.path.join(src, folder))):
+            if h.endswith(".h"):
+                for n, q in header_quotes(read(src, f"{folder}/{h}")):
+                    quotes.append((f"{folder}/{h}:{n}", q))
+    for where, q in quotes:
+        if q in ANSWERS or VALUE.fullmatch(q) or any(q in w for w in page_words):
+            continue
+        if not catalogue.holds(q) and not catalogue.holds(q.rstrip("\n")):
+            fail(where, f"the quoted text {q!r} is no text of tests/texts.txt, nor a piece of one")
+    return len(quotes)
+
+
+def strip_code_blocks_keep_lines(text):
+    """The text with its fenced blocks blanked, line numbers kept."""
+    return re.sub(r"^```.*?^```", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S | re.M)
+
+
 def unified(want, got):
     import difflib
     return difflib.unified_diff(want.splitlines(keepends=True), got.splitlines(keepends=True),
@@ -330,9 +585,11 @@ def main():
         runs += check_runs(src, pole, name, text)
     check_readmes(src)
     check_dates(src)
+    check_apt_lines(src, names)
+    quoted = check_quoted_texts(src, names)
     for f in failures:
         print("FAIL " + f)
-    print(f"{len(names)} pages, {runs} runs: {len(failures)} failures")
+    print(f"{len(names)} pages, {runs} runs, {quoted} quoted texts: {len(failures)} failures")
     return 1 if failures else 0
 
 
