@@ -181,10 +181,14 @@ void status_line::erase() {
 
 #ifndef _WIN32
 // After a change of the window's size (SIGWINCH: the handler only sets a
-// flag).  A window narrowed to no more columns than the line drawn on it
-// has a terminal that reflows its rows (tmux, VTE, Konsole, kitty) wrap
-// the line over more rows, the cursor after its last character: those
-// rows are erased before the line is drawn again.
+// flag).  When the window is narrowed to no more columns than the line
+// drawn on it, a terminal that reflows its rows (tmux, VTE, Konsole,
+// kitty) has wrapped the line over more rows, the cursor after its last
+// character on the last of them: the next draw, or the erase, goes back
+// up to the first and erases them all.  A terminal that does not reflow
+// (xterm) loses as many rows above the line instead; there is no telling
+// the two apart without reading the terminal's answer from the keyboard's
+// input.
 void status_line::follow_width() {
   if (!resized) return;
   resized = 0;
@@ -268,7 +272,7 @@ void status_line::at(std::int32_t done) {
   // Before the first byte: a signal may come in the middle of the draw.
   drawn_now = 1;
   set_stop_prefix(kErase);
-  // One write, so that a reflow finds the cursor at the line's start.
+  // One write: a resize between its parts would find half a line.
   err_ << (wrapped_back() + '\r' + text + "\033[K") << std::flush;
   width_ = width;
 #else
