@@ -397,17 +397,21 @@ answers::outcome answers::yes_no(bool& yes) {
   std::string line;
   if (!next_line(line)) return outcome::ended;
   remember(line);
-  const std::string a = lower(joined(words_of(line)));
-  if (a == "y") return refuse(reason::ambiguous, joined(words_of(line)));
-  if (a == "д" || a == "да" || a == "yes") {
-    yes = true;
+  // Look-alike spaces are blanks here as in a number ("нет" and a no-break
+  // space copied with it), invisible characters go.
+  const plain_text plain = plain_answer(line);
+  const std::string words = joined(words_of(plain.text));
+  const std::string a = lower(words);
+  if (a == "y") return refuse(reason::ambiguous, words);
+  if (a == "д" || a == "да" || a == "yes" || a == "н" || a == "нет" || a == "n" || a == "no") {
+    note_plain(plain, words);
+    yes = a == "д" || a == "да" || a == "yes";
     return outcome::ok;
   }
-  if (a == "н" || a == "нет" || a == "n" || a == "no") {
-    yes = false;
-    return outcome::ok;
-  }
-  return refuse(reason::not_yes_no, line);
+  refuse(reason::not_yes_no, line);
+  // What still cannot be read: a character that is in no yes or no word.
+  strange_ = not_letters(plain.text);
+  return outcome::refused;
 }
 
 bool answers::drop_typed_ahead() {

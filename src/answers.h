@@ -47,7 +47,8 @@
 // "номер поля (1, 2 или 3): "; the whole answer, over however many lines,
 // goes into the prompt's history as one.  A question of yes or no takes
 // only answers that cannot mean the other: "y" is refused
-// (reason::ambiguous), being also the key of «н» in the Russian layout.
+// (reason::ambiguous), being also the key of «н» in the Russian layout;
+// its line is put in plain characters first, as a number's is.
 //
 //   answers in(std::cin, true);     // typed: "0,1\n"      -> refused, decimal_comma, "0.1"
 //   double v[3];                    //        "1 2\n3\n"   -> ok, {1, 2, 3}
@@ -106,7 +107,7 @@ class answers {
   // Reads the menu choice.
   outcome whole(int& n);
   // Reads the answer to a question of yes or no, typed only: "д", "да",
-  // "y", "yes" (any case) are yes, "н", "нет", "n", "no" are no.
+  // "yes" (any case) are yes, "н", "нет", "n", "no" are no, "y" is refused.
   outcome yes_no(bool& yes);
 
   // After outcome::refused: why; the text that was typed (shortened to a
@@ -119,6 +120,8 @@ class answers {
   int refused_at() const { return refused_at_; }
   // After outcome::refused, typed: the characters of the refused text that
   // only look like plain ones (U+2024 in "1․5"), for a hint; else empty.
+  // After yes_no(): those beyond ASCII that are no Cyrillic letter
+  // (U+2024 in "н․"), the look-alike spaces being blanks there too.
   const std::vector<std::uint32_t>& strange() const { return strange_; }
 
   // Drops what was typed ahead at the terminal and not read yet (the rest

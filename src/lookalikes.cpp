@@ -154,6 +154,17 @@ std::vector<std::uint32_t> strange(const std::string& s) {
   return found;
 }
 
+std::vector<std::uint32_t> not_letters(const std::string& s) {
+  std::vector<std::uint32_t> found;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t len;
+    const std::uint32_t cp = decode(s, i, len);
+    if (cp >= 0x80 && !(cp >= 0x400 && cp <= 0x4FF)) note(found, cp);
+    i += len;
+  }
+  return found;
+}
+
 std::string describe(const std::vector<std::uint32_t>& cps) {
   std::string all;
   for (std::size_t n = 0; n < cps.size(); ++n) {

@@ -43,6 +43,12 @@ plain_text plain_answer(const std::string& utf8);
 
 std::vector<std::uint32_t> strange(const std::string& utf8);
 
+// The characters of a text beyond ASCII that are no Cyrillic letter, each
+// once: what no word of a yes-or-no answer holds, once plain_answer() has
+// made its look-alike spaces blanks.
+//   not_letters("\u043D\u2024")  {U+2024}: «н» and a one-dot leader
+std::vector<std::uint32_t> not_letters(const std::string& utf8);
+
 // The characters by their names and code points, joined with "," and "и".
 std::string describe(const std::vector<std::uint32_t>& code_points);
 

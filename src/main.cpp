@@ -427,10 +427,16 @@ int dialog::fits() {
       return -1;
     }
     if (o == answers::outcome::ok) return yes ? 1 : 0;
-    if (in_.why() == answers::reason::ambiguous)
+    if (in_.why() == answers::reason::ambiguous) {
       hint(tekst::y_neodnoznachno, {tekst::typed("typed", in_.typed_text())});
-    else
-      hint(tekst::da_ili_net);
+      continue;
+    }
+    out_.flush();
+    tekst::line(err_, tekst::da_ili_net);
+    // A character no yes or no holds, which the screen may not show.
+    if (!in_.strange().empty())
+      tekst::line(err_, tekst::pokhozhie_znaki, {tekst::part("list", describe(in_.strange()))});
+    drop_typed_ahead();
   }
 }
 
@@ -476,12 +482,14 @@ int dialog::start(void (pole::*model)()) {
   return finish(p);
 }
 
-// The model's run, with the status line when standard error is a terminal.
+// The model's run, with the status line when standard error is a terminal
+// that can erase it.
 void dialog::simulate(pole& p, void (pole::*model)()) {
 #ifdef POLE_WEB_PAGE
   konsol_page_run_starts(trajectory_lines(p.amount));
 #endif
-  if (!err_terminal_ || p.amount <= 0) {
+  // A terminal that cannot erase a line (TERM=dumb) gets none.
+  if (!err_terminal_ || p.amount <= 0 || !status_line::terminal_erases()) {
     (p.*model)();
     return;
   }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "stop_signals.h"
@@ -34,8 +36,12 @@ const char kErase[] = "\r\033[K";
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t erased_by_stop = 0;
 volatile std::sig_atomic_t drawn_now = 0;
+volatile std::sig_atomic_t continued = 0;
 
 extern "C" void on_winch(int) { resized = 1; }
+// The program went on after a stop (fg, bg, kill -CONT): the time it was
+// stopped is no time of the run.
+extern "C" void on_cont(int) { continued = 1; }
 
 // Ctrl-Z: erase the line, stop as the default action would, and once the
 // program goes on (fg) have the next tick draw it anew.
@@ -44,6 +50,8 @@ extern "C" void on_tstp(int sig) {
   if (drawn_now) {
     ssize_t w = ::write(STDERR_FILENO, kErase, sizeof kErase - 1);
     (void)w;
+    drawn_now = 0;
+    set_stop_prefix(nullptr);
     erased_by_stop = 1;
   }
   struct sigaction dfl = {}, mine = {};
@@ -60,36 +68,65 @@ extern "C" void on_tstp(int sig) {
   errno = saved;
 }
 
-struct sigaction old_winch, old_tstp;
-bool tstp_ours = false;
-
-std::size_t window_columns() {
+// Whether the program may draw on its terminal now: it is the terminal's
+// foreground job.  A job sent to the background (Ctrl-Z, then bg) draws
+// nothing over the shell's prompt and what is typed there, and draws
+// again once fg brings it back.  A terminal that is not the program's
+// controlling one cannot say: it is drawn on as before.
+bool in_foreground() {
 #ifdef __EMSCRIPTEN__
-  // node's window or the page's console pane, three columns kept free as
-  // at a terminal.
-  const std::size_t n = konsol_columns();
-  return n > 3 ? n - 3 : kColumns - 3;
+  return true;
 #else
-  struct winsize ws = {};
-  // Three columns are left free: the terminal echoes a Ctrl-C as "^C"
-  // after the line, and an echo that wrapped to the next row would leave
-  // the line there when it is erased.
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 3) return ws.ws_col - 3u;
-  return kColumns - 3;
+  const pid_t fg = tcgetpgrp(STDERR_FILENO);
+  return fg < 0 || fg == getpgrp();
 #endif
 }
+
+struct sigaction old_winch, old_tstp, old_cont;
+bool tstp_ours = false, cont_ours = false;
+
+// The window's width in columns, 0 when the terminal does not say.
+std::size_t window_width() {
+#ifdef __EMSCRIPTEN__
+  // node's window or the page's console pane.
+  return konsol_columns();
+#else
+  struct winsize ws = {};
+  return ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 ? ws.ws_col : 0;
+#endif
+}
+
+// The columns the line may take: three are left free, for the terminal
+// echoes a Ctrl-C as "^C" after the line, and an echo that wrapped to the
+// next row would leave the line there when it is erased.
+std::size_t line_columns(std::size_t window) { return window > 3 ? window - 3 : kColumns - 3; }
 #endif
 
 }  // namespace
 
+bool status_line::terminal_erases() {
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+  // A console's line is erased through its own interface; the page's
+  // console and node's terminal take ESC [ K.
+  return true;
+#else
+  // TERM=dumb (an editor's shell buffer, a serial line) or none at all:
+  // no erase to the row's end, and a status line would pile up its
+  // redraws.
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+#endif
+}
+
 status_line::status_line(std::ostream& out, std::ostream& err, std::int32_t total)
-    : out_(out), err_(err), total_(total), start_(clock::now()),
+    : out_(out), err_(err), total_(total), start_(clock::now()), last_(start_),
       next_(start_ + std::chrono::seconds(1)), columns_(kColumns - 3) {
 #ifndef _WIN32
-  columns_ = window_columns();
+  columns_ = line_columns(window_width());
   resized = 0;
   erased_by_stop = 0;
   drawn_now = 0;
+  continued = 0;
   struct sigaction act = {};
   act.sa_handler = on_winch;
   sigemptyset(&act.sa_mask);
@@ -102,6 +139,14 @@ status_line::status_line(std::ostream& out, std::ostream& err, std::int32_t tota
     act.sa_handler = on_tstp;
     sigaction(SIGTSTP, &act, nullptr);
   }
+  // SIGCONT goes on whatever its handler; one of the program's own stays.
+  sigaction(SIGCONT, nullptr, &old_cont);
+  cont_ours = (old_cont.sa_flags & SA_SIGINFO) == 0 &&
+              (old_cont.sa_handler == SIG_DFL || old_cont.sa_handler == SIG_IGN);
+  if (cont_ours) {
+    act.sa_handler = on_cont;
+    sigaction(SIGCONT, &act, nullptr);
+  }
 #endif
 }
 
@@ -110,6 +155,7 @@ status_line::~status_line() {
 #ifndef _WIN32
   sigaction(SIGWINCH, &old_winch, nullptr);
   if (tstp_ours) sigaction(SIGTSTP, &old_tstp, nullptr);
+  if (cont_ours) sigaction(SIGCONT, &old_cont, nullptr);
 #endif
 }
 
@@ -120,15 +166,46 @@ void status_line::tick(void* self, std::int32_t done) {
 void status_line::erase() {
   if (!drawn_) return;
 #ifndef _WIN32
+  follow_width();
   drawn_now = 0;
   set_stop_prefix(nullptr);
-  err_ << kErase << std::flush;
+  // In the background the line drawn before is no longer the shell's
+  // row (kill -STOP, then bg): that row is left alone.
+  if (in_foreground()) err_ << (wrapped_back() + kErase) << std::flush;
 #else
   err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
 #endif
   drawn_ = false;
   width_ = 0;
 }
+
+#ifndef _WIN32
+// After a change of the window's size (SIGWINCH: the handler only sets a
+// flag).  When the window is narrowed to no more columns than the line
+// drawn on it, a terminal that reflows its rows (tmux, VTE, Konsole,
+// kitty) has wrapped the line over more rows, the cursor after its last
+// character on the last of them: the next draw, or the erase, goes back
+// up to the first and erases them all.  A terminal that does not reflow
+// (xterm) loses as many rows above the line instead; there is no telling
+// the two apart without reading the terminal's answer from the keyboard's
+// input.
+void status_line::follow_width() {
+  if (!resized) return;
+  resized = 0;
+  const std::size_t window = window_width();
+  columns_ = line_columns(window);
+  up_ = drawn_ && window > 0 ? width_ / window : 0;
+}
+
+// Up to the first of the rows the line was wrapped over, and erase them
+// all; nothing when it was not wrapped.
+std::string status_line::wrapped_back() {
+  if (up_ == 0) return std::string();
+  const std::string bytes = "\r\033[" + std::to_string(up_) + "A\033[J";
+  up_ = 0;
+  return bytes;
+}
+#endif
 
 std::string status_line::cut_to(const std::string& utf8, std::size_t columns) {
   std::size_t n = 0, i = 0;
@@ -152,14 +229,35 @@ void status_line::at(std::int32_t done) {
     now_due = true;
   }
   if (resized) {
-    resized = 0;
-    columns_ = window_columns();
+    follow_width();
     now_due = true;
   }
+  if (continued) {
+    // The time since the last tick is mostly the time the program was
+    // stopped: it is left out of the run's time (at most one tick's
+    // worth of running with it).
+    continued = 0;
+    last_ = now;
+  }
 #endif
-  if ((now < next_ && !(now_due && now >= start_ + std::chrono::seconds(1))) || done <= 0) return;
+  ran_ += now - last_;
+  last_ = now;
+  const bool a_second = ran_ >= std::chrono::seconds(1);
+  if (!a_second || (now < next_ && !now_due) || done <= 0) return;
   next_ = now + std::chrono::milliseconds(250);
-  const double elapsed = std::chrono::duration<double>(now - start_).count();
+#ifndef _WIN32
+  if (!in_foreground()) {
+    // A line drawn before a stop that did not erase it (kill -STOP) is
+    // left to the shell's screen; the next one is drawn after fg.
+    drawn_ = false;
+    up_ = 0;
+    drawn_now = 0;
+    set_stop_prefix(nullptr);
+    return;
+  }
+#endif
+  // The rate of the time the run ran, not of the time it was stopped.
+  const double elapsed = std::chrono::duration<double>(ran_).count();
   const long long left = std::llround(elapsed * (static_cast<double>(total_) - done) / done);
   const std::string d = std::to_string(done), t = std::to_string(total_),
                     pct = std::to_string(static_cast<long long>(done) * 100 / total_),
@@ -174,13 +272,12 @@ void status_line::at(std::int32_t done) {
   // Before the first byte: a signal may come in the middle of the draw.
   drawn_now = 1;
   set_stop_prefix(kErase);
-#endif
-  err_ << '\r';
-  konsol_write(err_, text.c_str());
-#ifndef _WIN32
-  err_ << "\033[K" << std::flush;
+  // One write: a resize between its parts would find half a line.
+  err_ << (wrapped_back() + '\r' + text + "\033[K") << std::flush;
   width_ = width;
 #else
+  err_ << '\r';
+  konsol_write(err_, text.c_str());
   if (width < width_) err_ << std::string(width_ - width, ' ');
   err_ << std::flush;
   width_ = width > width_ ? width : width_;

@@ -28,7 +28,8 @@ double now_s() {
 }  // namespace
 
 Terminal::Terminal(const std::string& cwd, const std::vector<std::string>& args,
-                   const std::string& input_file, int columns) {
+                   const std::string& input_file, int columns,
+                   const std::map<std::string, std::string>& env, const std::string& program) {
   int slave = -1;
   struct winsize ws = {};
   ws.ws_row = 24;
@@ -41,7 +42,7 @@ Terminal::Terminal(const std::string& cwd, const std::vector<std::string>& args,
   t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   tcsetattr(slave, TCSANOW, &t);
 
-  std::vector<std::string> argv_s{pole_binary()};
+  std::vector<std::string> argv_s{program.empty() ? pole_binary() : program};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());
@@ -69,6 +70,12 @@ Terminal::Terminal(const std::string& cwd, const std::vector<std::string>& args,
     if (chdir(cwd.c_str()) != 0) _exit(126);
     setenv("XDG_STATE_HOME", (cwd + "/state").c_str(), 1);
     setenv("TERM", "xterm", 1);
+    for (const auto& [name, value] : env) {
+      if (value == kUnset)
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -137,6 +144,12 @@ void Terminal::type(const std::string& text, bool at_prompt) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw std::runtime_error("write to the terminal failed");
     done += static_cast<std::size_t>(n);
+  }
+}
+
+void Terminal::read_for(double seconds) {
+  const double end = now_s() + seconds;
+  for (double left; (left = end - now_s()) > 0 && read_some(left < 0.1 ? left : 0.1);) {
   }
 }
 

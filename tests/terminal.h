@@ -18,6 +18,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,14 @@ class Terminal {
   // The window is columns wide.  The program's history file goes to
   // cwd/state (XDG_STATE_HOME), never to the home folder of whoever runs
   // the tests; TERM is xterm, as a terminal window sets it.
+  //
+  // env: variables changed from that environment (kUnset removes one);
+  // program: what is started instead of the program under test (a shell
+  // with job control: "/bin/bash"), with args as its arguments.
   explicit Terminal(const std::string& cwd, const std::vector<std::string>& args = {},
-                    const std::string& input_file = "", int columns = 120);
+                    const std::string& input_file = "", int columns = 120,
+                    const std::map<std::string, std::string>& env = {},
+                    const std::string& program = "");
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -45,6 +52,8 @@ class Terminal {
   // (the terminal out of canonical mode), as a person types at the prompt;
   // during a run, pass at_prompt false.
   void type(const std::string& text, bool at_prompt = true);
+  // Reads what the program writes for seconds, whatever it is.
+  void read_for(double seconds);
   // Reads until the program has ended and returns its exit status, or -1
   // when it was killed (by a signal or after timeout_s seconds).
   int finish(double timeout_s = 60);

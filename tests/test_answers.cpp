@@ -144,15 +144,27 @@ TEST(TypedAnswers, YesOrNo) {
     const char* text;
     outcome result;
     bool yes;
+    std::vector<std::uint32_t> named;  // refused: the characters named
   };
   const Case cases[] = {
-      {"д", outcome::ok, true},   {"Да", outcome::ok, true},   {" YES ", outcome::ok, true},
-      {"н", outcome::ok, false},  {"НЕТ", outcome::ok, false}, {"n", outcome::ok, false},
-      {"No", outcome::ok, false}, {"", outcome::refused, false}, {"да нет", outcome::refused, false},
-      {"1", outcome::refused, false},
+      {"д", outcome::ok, true, {}},   {"Да", outcome::ok, true, {}},   {" YES ", outcome::ok, true, {}},
+      {"н", outcome::ok, false, {}},  {"НЕТ", outcome::ok, false, {}}, {"n", outcome::ok, false, {}},
+      {"No", outcome::ok, false, {}}, {"", outcome::refused, false, {}}, {"да нет", outcome::refused, false, {}},
+      {"1", outcome::refused, false, {}},
       // The key of «н» in the Russian layout types y in the Latin one: a
       // "y" may mean either, and is asked again.
-      {"y", outcome::refused, false}, {"Y", outcome::refused, false},
+      {"y", outcome::refused, false, {}}, {"Y", outcome::refused, false, {}},
+      {"y\u00A0", outcome::refused, false, {}},
+      // Look-alike spaces are blanks, invisible characters go, as in a
+      // number; what still cannot be read is named.
+      {"нет\u00A0", outcome::ok, false, {}},
+      {"\u2003да\u202F", outcome::ok, true, {}},
+      {"н\u200B", outcome::ok, false, {}},
+      {"нет\u00A0\u2024", outcome::refused, false, {0x2024}},
+      {"нет\uFEFF", outcome::refused, false, {0xFEFF}},
+      {"да\u2713", outcome::refused, false, {0x2713}},
+      {"\u0434\u0430\u00E9", outcome::refused, false, {0xE9}},
+      {"нт", outcome::refused, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -164,6 +176,7 @@ TEST(TypedAnswers, YesOrNo) {
       EXPECT_EQ(yes, c.yes);
     } else {
       EXPECT_EQ(a.why(), c.text[0] == 'y' || c.text[0] == 'Y' ? reason::ambiguous : reason::not_yes_no);
+      EXPECT_EQ(a.strange(), c.named);
     }
   }
   std::istringstream none("");

@@ -9,7 +9,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <regex>
 #include <utility>
@@ -780,6 +782,36 @@ TEST_F(AtTerminal, HugeRunAsksFirst) {
   EXPECT_EQ(zapis(), clean.zapis);
 }
 
+TEST_F(AtTerminal, AtTheHugeRunQuestionLookAlikeSpacesAreBlanks) {
+  // "нет" copied with a no-break space is a no, said so as for a number;
+  // a character that no yes or no holds is named.  The run that follows
+  // is the clean one.
+  const Clean clean = piped(kUniform, kUniformUses);
+  const std::unique_ptr<Terminal> at_question = at_huge_question();
+  Terminal& t = *at_question;
+  const std::string named = fill(text("pokhozhie_znaki"), {{"list", "знак «\u2024» (U+2024)"}});
+  const std::string read_as =
+      fill(text("prochitano_kak"), {{"fixed", "нет"}, {"list", "неразрывный пробел (U+00A0)"}});
+  t.type("н\u2024\n");
+  ASSERT_TRUE(t.expect(kYesOrNo + named + kContinue)) << t.screen();
+  t.type("нет\u00A0\n");
+  ASSERT_TRUE(t.expect(read_as + kTime)) << t.screen();
+  t.type("1\n");
+  ASSERT_TRUE(t.expect(kStep)) << t.screen();
+  t.type("1\n");
+  EXPECT_EQ(t.finish(), 0);
+  const std::regex question(pattern(
+      text("bolshoi_raschet"), {{"lines", "10000002"}, {"size", "541 МБ"}, {"duration", kDuration}}));
+  std::string s = t.shown();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s, m, question)) << s;
+  s.replace(static_cast<std::size_t>(m.position()), static_cast<std::size_t>(m.length()), "(question)\n");
+  EXPECT_EQ(s, inserted(clean.out, kStep,
+                        "(question)\n" + kContinue + kYesOrNo + named + kContinue + read_as + kTime + kStep) +
+                   held("3 строки"));
+  EXPECT_EQ(zapis(), clean.zapis);
+}
+
 TEST_F(AtTerminal, RunThatCannotFitIsRefused) {
   // Time 2e9, step 1: up to 108 GB.
   struct statvfs v;
@@ -895,9 +927,17 @@ TEST_F(AtTerminal, StatusLineFitsANarrowWindowAndItsChanges) {
   const std::vector<std::string> rows = rendered(status, 30, &wraps);
   EXPECT_EQ(wraps, 0);
   EXPECT_EQ(rows, std::vector<std::string>{""});
+  // A line of 27 columns, narrowed under to 20: a terminal that reflows
+  // has wrapped it over two rows, and the program goes up one to erase
+  // both, once (this terminal does not reflow: it loses the row above).
+  const std::string up = "\r\x1b[1A\x1b[J";
+  const std::size_t back = status.find(up);
+  EXPECT_NE(back, std::string::npos);
+  EXPECT_EQ(status.find(up, back + 1), std::string::npos);
   // Each draw cut to the width less one; after the narrowing, to 19.
   std::size_t draws = 0, narrow = 0;
   for (std::size_t at = 0; (at = status.find('\r', at)) != std::string::npos; ++at) {
+    if (status.compare(at, up.size(), up) == 0) continue;
     const std::size_t end = status.find("\x1b[K", at);
     ASSERT_NE(end, std::string::npos);
     const std::string text = status.substr(at + 1, end - at - 1);
@@ -931,6 +971,202 @@ TEST_F(AtTerminal, CtrlZDuringARunRedrawsTheStatusLine) {
             std::string::npos)
       << "no erase and redraw";
   EXPECT_EQ(s.substr(s.rfind('\r')), "\r\x1b[K" + held("4000002 строки"));
+  const std::string z = zapis();
+  EXPECT_EQ(count_lines(z), 4000002u);
+  expect_same_start(z, 2001);
+}
+
+// Each status line drawn in s, as its text, in order.
+std::vector<std::string> draws(const std::string& s) {
+  std::vector<std::string> d;
+  for (std::size_t at = 0; (at = s.find('\r', at)) != std::string::npos; ++at) {
+    const std::size_t end = s.find("\x1b[K", at);
+    if (end == std::string::npos) break;
+    const std::string text = s.substr(at + 1, end - at - 1);
+    if (text.rfind(kStepWord, 0) == 0 && text.find('\r') == std::string::npos) d.push_back(text);
+  }
+  return d;
+}
+
+// The time left that a status line says, in seconds; -1 when it says none.
+long seconds_left(const std::string& line) {
+  std::smatch m;
+  if (!std::regex_search(line, m, std::regex("([0-9]+) мин ([0-9]+) с$"))) {
+    if (!std::regex_search(line, m, std::regex("([0-9]+) с$"))) return -1;
+    return std::stol(m[1]);
+  }
+  return std::stol(m[1]) * 60 + std::stol(m[2]);
+}
+
+TEST_F(AtTerminal, ATerminalThatCannotEraseGetsNoStatusLine) {
+  // TERM=dumb (an editor's shell buffer) or no TERM at all: no escape
+  // sequence, no status line; the rest is as on any terminal.
+  const std::vector<std::string> run = long_run("2000");
+  const Clean clean = piped(run, used("2000", "0.001", "2000001", "109 МБ"));
+  write_file(dir_.file("answers.txt"), joined(run));
+  for (const std::string& term : {std::string("dumb"), std::string(kUnset)}) {
+    SCOPED_TRACE(term == kUnset ? "unset" : term);
+    Terminal t(dir_.path(), {}, dir_.file("answers.txt"), 120, {{"TERM", term}});
+    ASSERT_EQ(t.finish(600), 0);
+    EXPECT_EQ(t.screen().find('\x1b'), std::string::npos);
+    EXPECT_EQ(t.screen(), clean.out + held("2000002 строки"));
+    EXPECT_TRUE(zapis() == clean.zapis) << "Zapis.txt differs from the clean run's";
+  }
+}
+
+// The program run by a shell with job control (bash) at the terminal, its
+// answers from a file: Ctrl-Z, bg and fg as a person types them.
+class UnderAShell : public AtTerminal {
+ protected:
+  void SetUp() override {
+    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no /bin/bash";
+    write_file(dir_.file("answers.txt"), joined(long_run("6000")));
+    // No line editing, no start-up files: the prompt "$ " and what the
+    // jobs write, nothing else.
+    shell_ = std::make_unique<Terminal>(dir_.path(),
+                                        std::vector<std::string>{"--norc", "--noprofile", "--noediting", "-i"},
+                                        "", 120, std::map<std::string, std::string>{{"PS1", "$ "}}, "/bin/bash");
+    ASSERT_TRUE(shell_->expect("$ ")) << shell_->screen();
+    command_ = pole_binary() + " < answers.txt";
+    shell_->type(command_ + "\n", false);
+  }
+  // Ctrl-Z: the line erased, the job stopped.
+  void stop() {
+    shell_->type("\x1a", false);
+    ASSERT_TRUE(shell_->expect("Stopped")) << tail();
+    ASSERT_TRUE(shell_->expect("$ ")) << tail();
+  }
+  // The end of the run in the foreground, its status, and the file.
+  void expect_the_end() {
+    ASSERT_TRUE(shell_->expect(held("6000002 строки"), 600)) << tail();
+    shell_->type("echo status=$?\n", false);
+    ASSERT_TRUE(shell_->expect("status=0\n")) << tail();
+    const std::string z = zapis();
+    EXPECT_EQ(count_lines(z), 6000002u);
+    expect_same_start(z, 2001);
+  }
+  std::string tail() const {
+    const std::string& s = shell_->screen();
+    return s.substr(s.size() > 400 ? s.size() - 400 : 0);
+  }
+
+  std::unique_ptr<Terminal> shell_;
+  std::string command_;
+};
+
+TEST_F(UnderAShell, TheTimeItWasStoppedIsNoTimeOfTheRun) {
+  Terminal& t = *shell_;
+  ASSERT_TRUE(t.expect("\x1b[K", 120)) << tail();
+  stop();
+  const std::string before = t.screen();
+  t.read_for(8);
+  t.type("fg\n", false);
+  ASSERT_TRUE(t.expect(command_ + "\n")) << tail();
+  const std::size_t back = t.screen().size();
+  ASSERT_TRUE(t.expect("\x1b[K", 120)) << tail();
+  t.read_for(0.1);
+  const std::vector<std::string> old = draws(before), anew = draws(t.screen().substr(back));
+  ASSERT_FALSE(old.empty());
+  ASSERT_FALSE(anew.empty());
+  // Drawn again at once after fg, at the rate the run ran: what was said
+  // before the stop, give or take the second of rounding and the load of
+  // the machine, where counting the 8 s stopped would add at least as
+  // much again.
+  const long was = seconds_left(old.back()), is = seconds_left(anew.front());
+  ASSERT_GE(was, 0) << old.back();
+  ASSERT_GE(is, 0) << anew.front();
+  EXPECT_LE(is, was + 4) << old.back() << " / " << anew.front();
+  expect_the_end();
+}
+
+TEST_F(UnderAShell, InTheBackgroundTheStatusLineIsNotDrawn) {
+  Terminal& t = *shell_;
+  ASSERT_TRUE(t.expect("\x1b[K", 120)) << tail();
+  stop();
+  // Erased before the stop: the shell's "Stopped" on a clean row.
+  const std::string at_stop = t.screen();
+  const std::size_t stopped = at_stop.rfind("Stopped");
+  EXPECT_NE(at_stop.rfind("\r\x1b[K", stopped), std::string::npos);
+  t.type("bg\n", false);
+  ASSERT_TRUE(t.expect(command_ + " &\n")) << tail();
+  const std::size_t in_background = t.screen().size();
+  t.read_for(1.5);
+  // The run goes on in the background and draws nothing over the shell's
+  // prompt, nor erases it.
+  EXPECT_EQ(t.screen().substr(in_background).find('\x1b'), std::string::npos) << tail();
+  t.type("fg\n", false);
+  ASSERT_TRUE(t.expect(command_ + "\n")) << tail();
+  const std::size_t in_foreground = t.screen().size();
+  ASSERT_TRUE(t.expect("\x1b[K", 120)) << "not drawn again after fg: " << tail();
+  expect_the_end();
+  EXPECT_FALSE(draws(t.screen().substr(in_foreground)).empty());
+}
+
+// The rows of a tmux window, its lines joined where tmux wrapped them, each
+// without its trailing blanks, the blank rows at the end left out.
+std::vector<std::string> tmux_lines(const std::string& server) {
+  FILE* p = popen(("tmux -L " + server + " capture-pane -p -J -S - -t pole").c_str(), "r");
+  std::string all;
+  if (p != nullptr) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) all.append(buf, n);
+    pclose(p);
+  }
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < all.size();) {
+    std::size_t nl = all.find('\n', from);
+    if (nl == std::string::npos) nl = all.size();
+    std::string l = all.substr(from, nl - from);
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    lines.push_back(l);
+    from = nl + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+TEST_F(AtTerminal, AWindowNarrowedUnderTheLineThatReflowsKeepsNone) {
+  // A terminal that reflows its rows when the window narrows (tmux here)
+  // wraps the drawn line over several: 100 columns narrowed to 20 during
+  // the run, and no row of it may stay.
+  if (!on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> run = long_run("4000");
+  // A clean run of the same values but a shorter time shows the same
+  // dialogue; the numbers of this run's own line and count put in.
+  const Clean clean = piped(long_run("2"), used("4000", "0.001", "4000001", "217 МБ"));
+  write_file(dir_.file("answers.txt"), joined(run));
+  const std::string server = "pole-test-" + std::to_string(getpid());
+  const std::string start = "tmux -L " + server + " -f /dev/null new-session -d -s pole -x 100 -y 50 'cd " +
+                            dir_.path() + " && " + pole_binary() + " < answers.txt; echo status $?; sleep 600'";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  struct Server {
+    std::string name;
+    ~Server() { std::system(("tmux -L " + name + " kill-server 2>/dev/null").c_str()); }
+  } kill_at_end{server};
+  auto shows = [&](const std::string& begin, double timeout) {
+    for (int i = 0; i < timeout * 10; ++i) {
+      for (const std::string& l : tmux_lines(server))
+        if (l.rfind(begin, 0) == 0) return true;
+      usleep(100000);
+    }
+    return false;
+  };
+  ASSERT_TRUE(shows(kStepWord, 120)) << "no status line";
+  ASSERT_EQ(std::system(("tmux -L " + server + " resize-window -t pole -x 20").c_str()), 0);
+  ASSERT_TRUE(shows("status ", 600)) << "the run did not end";
+  std::vector<std::string> lines = tmux_lines(server);
+  std::string shown;
+  for (const std::string& l : lines) shown += l + "\n";
+  // The clean screen, with the count of this run, each line without the
+  // blank after a prompt, which the window does not keep.
+  const std::string out = clean.out.substr(0, clean.out.rfind("2001\n")) + "4000001\n" + held("4000002 строки");
+  std::string expected;
+  for (std::size_t from = 0, nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1) {
+    std::string l = out.substr(from, nl - from);
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    expected += l + "\n";
+  }
+  EXPECT_EQ(shown, expected + "status 0\n");
   const std::string z = zapis();
   EXPECT_EQ(count_lines(z), 4000002u);
   expect_same_start(z, 2001);
