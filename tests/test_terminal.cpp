@@ -258,10 +258,10 @@ class AtTerminal : public testing::Test {
 
   // The uniform dialogue with time 1e7 (10000002 lines, more than ten
   // million), typed up to the question asked before such a run.
-  std::unique_ptr<Terminal> at_huge_question() {
+  std::unique_ptr<Terminal> at_huge_question(const std::string& time = "1e7") {
     auto t = std::make_unique<Terminal>(dir_.path());
     std::vector<std::string> lines = kUniform;
-    lines[5] = "1e7";
+    lines[5] = time;
     for (const std::string& l : lines) {
       EXPECT_TRUE(t->expect(": \n")) << t->screen();
       t->type(l + "\n");
@@ -780,6 +780,42 @@ TEST_F(AtTerminal, HugeRunAsksFirst) {
   EXPECT_EQ(zapis(), clean.zapis);
 }
 
+TEST_F(AtTerminal, HugeRunQuestionFromOneLineMoreThanTenMillion) {
+  // With step 1, time 9999998 makes 9999999 steps and 10000000 lines, the
+  // most that start without a question; time 9999999 makes one line more,
+  // and the question comes.  The run without it is stopped once it begins.
+  struct statvfs v;
+  ASSERT_EQ(statvfs(dir_.path().c_str(), &v), 0);
+  if (static_cast<long double>(v.f_bavail) * v.f_frsize < 600e6L)
+    GTEST_SKIP() << "less than 600 MB free: such a run is refused before the question";
+  {
+    Terminal t(dir_.path());
+    std::vector<std::string> lines = kUniform;
+    lines[5] = "9999998";  // echoed to six digits, 1e+007
+    for (const std::string& l : lines) {
+      ASSERT_TRUE(t.expect(": \n")) << t.screen();
+      t.type(l + "\n");
+    }
+    ASSERT_TRUE(t.expect(used("1e+007", "1", "9999999", "540 МБ"))) << t.screen();
+    t.type("\x03", false);
+    EXPECT_EQ(t.finish(120), -1);
+    EXPECT_EQ(t.ended_by(), SIGINT);
+    EXPECT_EQ(t.shown().find(kContinue), std::string::npos) << t.shown();
+  }
+  const std::unique_ptr<Terminal> at_question = at_huge_question("9999999");
+  Terminal& t = *at_question;
+  t.type("н\n");
+  ASSERT_TRUE(t.expect(kTime)) << t.screen();
+  t.type("1\n");
+  ASSERT_TRUE(t.expect(kStep)) << t.screen();
+  t.type("1\n");
+  EXPECT_EQ(t.finish(), 0);
+  const std::regex question(pattern(
+      text("bolshoi_raschet"), {{"lines", "10000001"}, {"size", "[0-9]+ МБ"}, {"duration", kDuration}}));
+  EXPECT_TRUE(std::regex_search(t.shown(), question)) << t.shown();
+  EXPECT_EQ(zapis(), piped(kUniform, kUniformUses).zapis);
+}
+
 TEST_F(AtTerminal, RunThatCannotFitIsRefused) {
   // Time 2e9, step 1: up to 108 GB.
   struct statvfs v;
@@ -1159,6 +1195,7 @@ TEST(CommandLine, AFileOfAnswersAsTheArgument) {
       {"./link.txt", fill(text("otvety_v_zapisi"), {{"arg", "./link.txt"}, {"file", "Zapis.txt"}})},
       {"folder", fill(text("otvety_ne_otkryty"), {{"arg", "folder"}, {"reason", text("eto_papka")}})},
       {"нет.txt", fill(text("otvety_ne_otkryty"), {{"arg", "нет.txt"}, {"reason", text("net_faila")}})},
+      {"answers.txt/x", fill(text("otvety_ne_otkryty"), {{"arg", "answers.txt/x"}, {"reason", text("ne_papka")}})},
   };
   for (const Case& c : refusals) {
     SCOPED_TRACE(c.arg);
