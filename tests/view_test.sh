@@ -128,12 +128,23 @@ if [[ $mode == data ]]; then
   exit
 fi
 
-# Big: a run of more than 10^7 positions (half a gigabyte, made in seconds
-# in the shape of pole's file: pole itself takes minutes for it), through
-# both tools and the page with no data.
+# Big: a run past the limits of the tools and the page, through both tools
+# and the page with no data.  The limits a run of 1.05*10^7 positions (half
+# a gigabyte) meets, a page's data element of 16 MiB and 60,000 segments
+# drawn, are set a hundred times smaller, and a file a hundred times
+# smaller meets them alike; VIEW_TEST_BIG=10500000 runs the real size
+# against the real limits.  (The file is made in seconds in the shape of
+# pole's file: pole itself takes minutes for 10^7 steps.)
 if [[ $mode == big ]]; then
-  n=10500000
-  node "$src/tests/viewer/helix.js" $n big.txt || { fail "no big file"; tally; exit; }
+  n=${VIEW_TEST_BIG:-105000}
+  segments=60000
+  if ((n < 10000000)); then
+    export VIEW_TRAJECTORY_PART=$(((16 << 20) / 100))
+    segments=600
+  fi
+  # A turn every 5250 positions: at a pixel's tolerance the path needs more
+  # segments than the limit, which it is then drawn within.
+  node "$src/tests/viewer/helix.js" $n big.txt $((n / 5250)) || { fail "no big file"; tally; exit; }
   last=$(tail -n 1 big.txt)
   # The page holds the file as it stands, in parts no browser string is too
   # short for, each ending at a line end.
@@ -157,7 +168,7 @@ if [[ $mode == big ]]; then
   ls -a | grep -q '\.part$' && fail "a part of an output was left behind: $(ls -a | grep '\.part$')"
   if [[ -x /usr/bin/chromium && -x /usr/bin/chromedriver ]] && /usr/bin/python3 -c 'import selenium, PIL' 2> /dev/null; then
     if [[ -n $build && -r $build/pole-viewer.html ]]; then cp "$build/pole-viewer.html" .; else node "$src/tools/viewer/page.js" pole-viewer.html; fi
-    /usr/bin/python3 "$src/tests/view_browser.py" "$tmp" --big big.txt && pass || fail "the big run in the browser (view_browser.py)"
+    /usr/bin/python3 "$src/tests/view_browser.py" "$tmp" --big big.txt "$segments" && pass || fail "the big run in the browser (view_browser.py)"
     [[ -n ${VIEW_TEST_KEEP:-} ]] && mkdir -p "$VIEW_TEST_KEEP" && cp ./*.png "$VIEW_TEST_KEEP/"
   else
     echo "chromium, chromedriver or python3-selenium missing: the big run in the browser is not checked"
