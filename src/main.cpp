@@ -594,6 +594,21 @@ int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typ
 
 namespace {
 
+// Why the file cannot be opened for reading, as an errno value; 0 when it
+// opens.  A stream's open promises nothing of errno, so the reason is
+// asked of the C library's open, which sets it.
+int open_error(const std::filesystem::path& file) {
+  errno = 0;
+#ifdef _WIN32
+  std::FILE* f = _wfopen(file.c_str(), L"rb");
+#else
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+#endif
+  if (f == nullptr) return errno;
+  std::fclose(f);
+  return 0;
+}
+
 // An argument that is no option names a file of answers.
 bool names_answers(const std::vector<std::string>& args) {
   return args.size() == 1 && !args[0].empty() && args[0][0] != '-';
@@ -610,12 +625,12 @@ int answers_from_file(const std::string& path) {
     tekst::line(std::cerr, tekst::otvety_v_zapisi, {tekst::path("arg", path), tekst::raw("file", kZapis)});
     return 2;
   }
-  errno = 0;
+  const int err = open_error(file);
   std::ifstream in(file);
-  const int err = errno != 0 ? errno : ENOENT;
   if (!in || std::filesystem::is_directory(file, same)) {
     tekst::line(std::cerr, tekst::otvety_ne_otkryty,
-                {tekst::path("arg", path), tekst::part("reason", tekst::prichina(in ? EISDIR : err))});
+                {tekst::path("arg", path),
+                 tekst::part("reason", tekst::prichina(in ? EISDIR : err != 0 ? err : ENOENT))});
     return 2;
   }
   return pole_dialog(in, std::cout, std::cerr, false, konsol_is_terminal(2));

@@ -5,41 +5,23 @@ set -uo pipefail
 pole=$1
 src=$2
 plot=$src/tools/plot-trajectory
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$src/tests/init.sh"
+command -v gnuplot > /dev/null 2>&1 || skip_ "gnuplot is not installed (Debian: gnuplot-nox): plot test skipped"
+scratch_
 cd "$tmp"
-fails=0
-passes=0
-if ! command -v gnuplot > /dev/null 2>&1; then
-  echo "gnuplot is not installed (Debian: gnuplot-nox): plot test skipped"
-  exit 77
-fi
-
-check() {  # check NAME EXPECTED_STATUS EXPECTED_STDERR_PART -- command...
-  local name=$1 want=$2 part=$3
-  shift 4
-  "$@" > out.txt 2> err.txt
-  local got=$?
-  if [[ $got -ne $want ]] || ! grep -qF -- "$part" err.txt out.txt; then
-    echo "FAIL $name: status $got (want $want), output:"; cat out.txt err.txt
-    fails=$((fails + 1))
-  else
-    passes=$((passes + 1))
-  fi
-}
 
 "$pole" < "$src/examples/exb-drift.txt" > /dev/null
 # 1431 steps, so 1432 lines: the last position stands twice and counts once.
 check "draws an example" 0 "picture.png: 1431 positions, one per step — planar motion, Z = 0" -- "$plot" -o picture.png
 if [[ $(head -c 8 picture.png | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
-  echo "FAIL picture.png is not a PNG"; fails=$((fails + 1))
+  fail "picture.png is not a PNG"
 elif (($(wc -c < picture.png) < 20000)); then
-  echo "FAIL picture.png is only $(wc -c < picture.png) bytes"; fails=$((fails + 1))
+  fail "picture.png is only $(wc -c < picture.png) bytes"
 else
-  passes=$((passes + 1))
+  pass
 fi
 check "default output name" 0 "trajectory.png: 1431 positions, one per step" -- "$plot" Zapis.txt
-[[ -s trajectory.png ]] || { echo "FAIL trajectory.png missing"; fails=$((fails + 1)); }
+[[ -s trajectory.png ]] && pass || fail "trajectory.png missing"
 
 printf '1 nan 3\ninf 2 3\n4 5 6\n' > special.txt
 check "non-finite points left out" 0 "s.png: 3 positions (2 not finite, left out)" -- "$plot" special.txt -o s.png
@@ -51,10 +33,9 @@ exact() {  # exact NAME EXPECTED_STDOUT -- command...: status 0, that line alone
   "$@" > out.txt 2> err.txt
   local got=$?
   if [[ $got -ne 0 || $(< out.txt) != "$want" || -s err.txt ]]; then
-    echo "FAIL $name: status $got, want \"$want\", output:"; cat out.txt err.txt
-    fails=$((fails + 1))
+    fail "$name: status $got, want \"$want\", output:"; cat out.txt err.txt
   else
-    passes=$((passes + 1))
+    pass
   fi
 }
 printf '1 2 3\n' > one.txt
@@ -102,7 +83,7 @@ blue = [(x, y) for x in range(w) for y in range(40) if abs(px[x, y][0] - 0x1f) <
 print("%d marks on the edges (%s), %d of the curve in the title's band" % (len(dark), dark[:3], len(blue)) if dark or blue else "")
 PY
 )
-    [[ -z $problem ]] || { echo "FAIL $f picture: $problem"; fails=$((fails + 1)); }
+    [[ -z $problem ]] && pass || fail "$f picture: $problem"
   done
 fi
 
@@ -110,7 +91,7 @@ fi
 cp helix.txt same.txt && ln -s same.txt link.txt
 for out in same.txt ./same.txt link.txt "$tmp/same.txt"; do
   check "-o $out is the input" 2 "is the trajectory file same.txt itself" -- "$plot" same.txt -o "$out"
-  cmp -s same.txt helix.txt || { echo "FAIL -o $out: the input was changed"; fails=$((fails + 1)); }
+  cmp -s same.txt helix.txt && pass || fail "-o $out: the input was changed"
 done
 printf '1 2 \033[31m\n' > escape.txt
 check "bad field quoted" 1 'line 1: not a number: \x1b[31m)' -- "$plot" escape.txt
@@ -131,7 +112,7 @@ for s in 10x10 639x480 640x479 8001x600; do
   check "size $s refused" 2 "-s $s: the picture must be from 640x480 to 8000x8000 pixels" -- "$plot" -s $s
 done
 check "output folder missing" 1 "plot-trajectory: cannot write $tmp/none/a.png: No such file or directory" -- "$plot" -o "$tmp/none/a.png"
-[[ $(wc -l < err.txt) -eq 1 ]] || { echo "FAIL output folder missing: more than one line"; cat err.txt; fails=$((fails + 1)); }
+[[ $(wc -l < err.txt) -eq 1 ]] && pass || { fail "output folder missing: more than one line"; cat err.txt; }
 check "output is a folder" 1 "cannot write adir: it is a folder" -- "$plot" -o adir
 check "empty output name" 2 "-o needs a file name" -- "$plot" -o ""
 check "help" 0 "Usage: plot-trajectory" -- "$plot" --help
@@ -139,5 +120,4 @@ check "line to a full device" 1 "No space left on device" -- bash -c "'$plot' Za
 check "help to a full device" 1 "No space left on device" -- bash -c "'$plot' --help > /dev/full"
 check "no gnuplot" 3 "apt-get install gnuplot-nox" -- env PATH=/nonexistent /bin/bash "$plot" Zapis.txt
 
-echo "$passes passed, $fails failed"
-((fails == 0))
+tally

@@ -192,7 +192,9 @@ void stop_during_append(const char* path, int sig, bool guarded) {
 }
 
 TEST_F(Append, StopSignalWaitsForTheLine) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // Every stop signal the guard promises: a signal left out of it tears
+  // the line here, as the test below shows for one without the guard.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU}) {
     SCOPED_TRACE(strsignal(sig));
     write_file(path_, kOld);
     EXPECT_EXIT(stop_during_append(path_.c_str(), sig, true), testing::KilledBySignal(sig), "");

@@ -317,6 +317,25 @@ TEST_F(Dialogue, PowerLawLoop) {
   EXPECT_EQ(r2.err, read_failure(text("chto_polozhenie")));
 }
 
+TEST_F(Dialogue, PowerLawDriftsOverTheMagneticPoint) {
+  // Start at the origin, E source at (0, 100, 0), B source at (1, 0, 0),
+  // V = (1, 0, 0), exponents -1000 for E and -2 for B, three steps of 1.
+  // E_i = 9 (X_i - S_i) 100^-1001, about -9e-1999 at most: below the least
+  // double, so E rounds to zero.  B = 30 (X - M) |X - M|^-3 lies along x,
+  // as V does, so V x B = 0: the particle moves by exactly V each step.
+  // Step 1 from x = 0 reaches x = 1, the magnetic point itself, where B is
+  // 0 * 0^-3 (nan); step 2 drifts to x = 2, and step 3 (B = 30 along x)
+  // reaches x = 3, the last position written once more.
+  RunResult r = run("3\n0 0 0\n0 100 0\n1 0 0\n1 0 0\n-1000 -1000 -1000 -2 -2 -2\n2\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMenu + kPosition + "(0;0;0)\n" + kElectricPoint + "(0;100;0)\n" +
+                       kMagneticPoint + "(1;0;0)\n" + kVelocity + "(1;0;0)\n" + kExponents +
+                       kTime + kStep + "3\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zapis(), line("1", "0", "0") + line("2", "0", "0") + line("3", "0", "0") +
+                         line("3", "0", "0"));
+}
+
 TEST_F(Dialogue, PowerLawExponentsUnreadable) {
   RunResult r = run("3\n1 0 0\n0 0 0\n0 0 5\n0 0 0\n-2 -2 -2 -2 -2\n");
   EXPECT_EQ(r.status, 1);

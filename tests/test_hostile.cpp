@@ -440,17 +440,20 @@ TEST_F(Hostile, HelpAndVersionToAFullDevice) {
 }
 
 TEST_F(Hostile, StoppedRunKeepsWholeLines) {
-  // Ctrl-C (SIGINT), SIGTERM, a closed terminal (SIGHUP) in the middle of a
-  // long run: the program ends by the signal, the console keeps the step
-  // count, and the file holds the first lines of the same run completed,
-  // each one whole.
+  // Ctrl-C (SIGINT), SIGTERM, a closed terminal (SIGHUP), Ctrl-\ (SIGQUIT)
+  // and a spent CPU limit (SIGXCPU) in the middle of a long run: the
+  // program ends by the signal, the console keeps the step count, and the
+  // file holds the first lines of the same run completed, each one whole.
+  // (From outside, a line written with one write() is never seen torn;
+  // that a signal left out of the guard tears a line is shown with a
+  // write cut in two, in test_append.cpp.)
   const std::string input = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n100\n0.001\n";
   RunResult ref = run(input);
   ASSERT_EQ(ref.status, 0);
   ASSERT_EQ(ref.out.substr(ref.out.size() - 7), "100001\n");
   const std::string full = zapis();
   const std::string path = dir_.file("Zapis.txt");
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU}) {
     SCOPED_TRACE(strsignal(sig));
     ASSERT_EQ(unlink(path.c_str()), 0);
     RunOptions opts;

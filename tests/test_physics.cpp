@@ -8,11 +8,13 @@
 // lines of a formula shows here, whichever line it is.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "pole.h"
 #include "proc.h"
 #include "record.h"
+#include "texts.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ TEST_F(Physics, GyrationAboutEachAxis) {
   // the same turn about x (V along y) and about y (V along z).  The worked
   // numbers: V_perp = 1.6 / 9.11 = 0.175631174533 after one step, the
   // displacement half of it; after the second, the velocity has turned on.
+  // Each step appends its position, the components in their own columns;
+  // the uniform model's run makes its two steps (time 1, step 1) the same.
   struct Case {
     int v, b, turn;  // the axis of V, of B, and the one the particle turns to
   };
@@ -86,10 +90,11 @@ TEST_F(Physics, GyrationAboutEachAxis) {
     in.time = 1;
     Built built(in);
     pole& p = built.rec;
+    ASSERT_EQ(p.amount, 2);
     const double* pos[3] = {&p.X, &p.Y, &p.Z};
     const double* vel[3] = {&p.V_x, &p.V_y, &p.V_z};
     const double* fb[3] = {&p.Fb_x, &p.Fb_y, &p.Fb_z};
-    p.prodvizhenie();
+    p.shag();
     EXPECT_EQ(*fb[c.turn], 1.6);
     EXPECT_EQ(*fb[c.v], 0.0);
     EXPECT_EQ(*fb[c.b], 0.0);
@@ -99,12 +104,24 @@ TEST_F(Physics, GyrationAboutEachAxis) {
     EXPECT_EQ(g12(*pos[c.v]), "1");
     EXPECT_EQ(g12(*pos[c.turn]), "0.0878155872667");
     EXPECT_EQ(*pos[c.b], 0.0);
-    p.prodvizhenie();
+    p.shag();
     EXPECT_EQ(g12(*vel[c.v]), "0.969153690532");
     EXPECT_EQ(g12(*vel[c.turn]), "0.351262349067");
     EXPECT_EQ(g12(*pos[c.v]), "1.98457684527");
     EXPECT_EQ(g12(*pos[c.turn]), "0.351262349067");
     EXPECT_EQ(*pos[c.b], 0.0);
+    // The two lines in the file's format: 6 significant digits.
+    std::string first[3], second[3];
+    first[c.v] = "1", first[c.turn] = "0.0878156", first[c.b] = "0";
+    second[c.v] = "1.98458", second[c.turn] = "0.351262", second[c.b] = "0";
+    const std::string lines = line(first[0], first[1], first[2]) + line(second[0], second[1], second[2]);
+    EXPECT_EQ(read_file(kZapis), lines);
+    ASSERT_EQ(std::remove(kZapis), 0);
+    Built run(in);
+    run.rec.odnorodnoe();
+    EXPECT_EQ(read_file(kZapis), lines);
+    EXPECT_TRUE(same_bits(run.rec.X, p.X) && same_bits(run.rec.Y, p.Y) && same_bits(run.rec.Z, p.Z));
+    ASSERT_EQ(std::remove(kZapis), 0);
   }
 }
 
@@ -169,6 +186,9 @@ TEST_F(Physics, PowerLawComponentsEachWithItsOwnPowerAndCoordinate) {
   };
   const Case cases[] = {
       {1, 2, -1, 2, 0, 3, {"18", "189", "1.10204081633"}, {"90", "20", "540"}},
+      // The inverse square and the field that stays: 18 / 7^3, 27 / 7;
+      // 30 / 3^3, 60.
+      {-2, 0, 1, -2, 1, 1, {"0.0524781341108", "3.85714285714", "54"}, {"1.11111111111", "60", "60"}},
       {0.5, 1.5, 2.5, -0.5, 0.25, -1.75,
        {"6.80336051417", "71.4352853987", "1000.09399558"},
        {"5.7735026919", "26.321480259", "2.92460891767"}},

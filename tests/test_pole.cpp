@@ -71,43 +71,6 @@ class Run : public testing::Test {
   InTempDir cwd_;
 };
 
-TEST_F(Run, UniformMagneticFieldWorkedSteps) {
-  Inputs in;
-  in.V[0] = 1;
-  in.B[2] = 1;
-  in.time = 1;
-  Built b(in);
-  pole& p = b.rec;
-  ASSERT_EQ(p.amount, 2);
-
-  p.shag();
-  EXPECT_EQ(g12(p.V_x), "1");
-  EXPECT_EQ(g12(p.V_y), "0.175631174533");
-  EXPECT_EQ(g12(p.X), "1");
-  EXPECT_EQ(g12(p.Y), "0.0878155872667");
-  EXPECT_EQ(p.Z, 0.0);
-  EXPECT_EQ(p.Fb_y, 1.6);  // -q * (V_x B_z)
-
-  p.shag();
-  EXPECT_EQ(g12(p.V_x), "0.969153690532");
-  EXPECT_EQ(g12(p.V_y), "0.351262349067");
-  EXPECT_EQ(g12(p.X), "1.98457684527");
-  EXPECT_EQ(g12(p.Y), "0.351262349067");
-
-  EXPECT_EQ(zapis(), line("1", "0.0878156", "0") + line("1.98458", "0.351262", "0"));
-}
-
-TEST_F(Run, OdnorodnoeMakesAmountSteps) {
-  Inputs in;
-  in.V[0] = 1;
-  in.B[2] = 1;
-  in.time = 1;
-  Built b(in);
-  b.rec.odnorodnoe();
-  EXPECT_EQ(g12(b.rec.X), "1.98457684527");
-  EXPECT_EQ(zapis(), line("1", "0.0878156", "0") + line("1.98458", "0.351262", "0"));
-}
-
 TEST_F(Run, ElectricFieldAlone) {
   Inputs in;
   in.E[0] = 1;
@@ -172,37 +135,36 @@ TEST_F(Run, PointSourceWorkedStep) {
   EXPECT_EQ(zapis(), line("0.20966", "0", "0"));
 }
 
-TEST_F(Run, PointSourceFieldFallsAsOneOverR) {
-  Inputs in;
-  in.P[0] = 4;
-  in.P[1] = 3;
-  in.Eo[0] = 1;
-  in.Eo[1] = -1;  // displacement (3, 4, 0), r = 5
-  Built b(in);
-  b.rec.pole_tochki();
-  EXPECT_EQ(b.rec.r, 5.0);
-  EXPECT_EQ(b.rec.E_x, 27.0 / 25);
-  EXPECT_EQ(b.rec.E_y, 36.0 / 25);
-  EXPECT_EQ(b.rec.E_z, 0.0);
-}
-
 TEST_F(Run, DriftStepOnTheSourcePoint) {
-  // Built directly on the source point, which the dialogue never allows.
-  Inputs in;
-  in.P[0] = in.Eo[0] = in.Bo[0] = 1;
-  in.P[1] = in.Eo[1] = in.Bo[1] = 1;
-  in.P[2] = in.Eo[2] = in.Bo[2] = 1;
-  in.V[0] = 1;
-  in.V[1] = 2;
-  in.V[2] = -4;
-  in.E[0] = 7;  // must stay: no field is computed on the point
-  in.B[2] = 5;
-  in.step = 0.5;
-  in.time = 0;  // one step
-  for (int model = 1; model <= 2; ++model) {
+  // Built directly on a source point, which the dialogue never allows: on
+  // both points, on the electric one alone (either model), on the magnetic
+  // one alone (the power law).  The other point, where there is one, lies
+  // off the particle, so only the point it sits on can make the drift.
+  struct Case {
+    bool on_e, on_b;
+    int model;  // 1: point source, 2: power law
+  };
+  const Case cases[] = {{true, true, 1}, {true, true, 2}, {true, false, 1},
+                        {true, false, 2}, {false, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.on_e ? "on E" : "off E") + (c.on_b ? ", on B" : ", off B") +
+                 ", model " + std::to_string(c.model));
+    Inputs in;
+    for (int k = 0; k < 3; ++k) {
+      in.P[k] = 1;
+      in.Eo[k] = c.on_e ? 1 : -3;
+      in.Bo[k] = c.on_b ? 1 : 4;
+    }
+    in.V[0] = 1;
+    in.V[1] = 2;
+    in.V[2] = -4;
+    in.E[0] = 7;  // must stay: no field is computed on the point
+    in.B[2] = 5;
+    in.step = 0.5;
+    in.time = 0;  // one step
     Built b(in);
     pole& p = b.rec;
-    if (model == 1) p.standartnoe(); else p.proizvolnoe();
+    if (c.model == 1) p.standartnoe(); else p.proizvolnoe();
     EXPECT_EQ(p.X, 1.5);
     EXPECT_EQ(p.Y, 2.0);
     EXPECT_EQ(p.Z, -1.0);
@@ -238,25 +200,6 @@ TEST_F(Run, DriftThenFieldAgain) {
   EXPECT_EQ(p.V_x, vx);
 }
 
-TEST_F(Run, PowerLawElectricExponents) {
-  struct Case {
-    double n, E_x;
-  };
-  const Case cases[] = {{-1, 4.5}, {-2, 2.25}, {1, 18}, {0, 9}};
-  for (const Case& c : cases) {
-    Inputs in;
-    in.P[0] = 2;
-    in.Bo[2] = 5;
-    in.a = in.b = in.c = c.n;
-    Built b(in);
-    b.rec.pole_stepennoe();
-    EXPECT_EQ(b.rec.re, 2.0);
-    EXPECT_EQ(b.rec.E_x, c.E_x) << "exponent " << c.n;
-    EXPECT_EQ(b.rec.E_y, 0.0);
-    EXPECT_EQ(b.rec.E_z, 0.0);
-  }
-}
-
 TEST_F(Run, PowerLawWorkedStep) {
   Inputs in;
   in.P[0] = 1;
@@ -268,11 +211,11 @@ TEST_F(Run, PowerLawWorkedStep) {
   EXPECT_EQ(p.re, 1.0);
   EXPECT_EQ(p.rb, std::sqrt(26.0));
   EXPECT_EQ(p.E_x, 9.0);
-  const long double k = std::pow(26.0L, -1.5L);
-  EXPECT_DOUBLE_EQ(p.B_x, static_cast<double>(30 * k));
+  // B = 30 (1, 0, -5) / 26^1.5, to 12 digits from a 40-digit evaluation:
+  // the field of the start, taken before the step.
+  EXPECT_EQ(g12(p.B_x), "0.226287848236");
   EXPECT_EQ(p.B_y, 0.0);
-  EXPECT_DOUBLE_EQ(p.B_z, static_cast<double>(-150 * k));
-  EXPECT_EQ(g12(p.B_x), g12(30 * std::pow(26.0, -1.5)));
+  EXPECT_EQ(g12(p.B_z), "-1.13143924118");
   EXPECT_EQ(p.Fb_x, 0.0);  // zero velocity, no magnetic force
   EXPECT_EQ(g12(p.X), "0.209659714599");
 }

@@ -260,16 +260,26 @@ class AtTerminal : public testing::Test {
 
   // The uniform dialogue with time 1e7 (10000002 lines, more than ten
   // million), typed up to the question asked before such a run.
-  std::unique_ptr<Terminal> at_huge_question() {
+  std::unique_ptr<Terminal> at_huge_question(const std::string& time = "1e7") {
+    std::unique_ptr<Terminal> t = typed_uniform(time);
+    EXPECT_TRUE(t->expect(kContinue)) << t->screen();
+    return t;
+  }
+  // The uniform dialogue with this time, typed to its last answer.
+  std::unique_ptr<Terminal> typed_uniform(const std::string& time) {
     auto t = std::make_unique<Terminal>(dir_.path());
     std::vector<std::string> lines = kUniform;
-    lines[5] = "1e7";
+    lines[5] = time;
     for (const std::string& l : lines) {
       EXPECT_TRUE(t->expect(": \n")) << t->screen();
       t->type(l + "\n");
     }
-    EXPECT_TRUE(t->expect(kContinue)) << t->screen();
     return t;
+  }
+  // Room for a run of 10^7 lines (540 MB), which is refused without it.
+  bool room_for_ten_million_lines() const {
+    struct statvfs v;
+    return statvfs(dir_.path().c_str(), &v) == 0 && static_cast<long double>(v.f_bavail) * v.f_frsize >= 600e6L;
   }
 
   TempDir dir_;
@@ -758,28 +768,50 @@ TEST_F(AtTerminal, CtrlCAtAPromptKeepsTheLastResult) {
 }
 
 TEST_F(AtTerminal, HugeRunAsksFirst) {
-  // Time 1e7, step 1: 10000002 lines, more than ten million.
+  // Step 1 and time 1e7: 10000002 lines, more than ten million; time
+  // 9999999: 10000001, one line more than the most that start without a
+  // question (the test below).
   const Clean clean = piped(kUniform, kUniformUses);
-  const std::unique_ptr<Terminal> at_question = at_huge_question();
-  Terminal& t = *at_question;
-  t.type("может быть\n");
-  ASSERT_TRUE(t.expect(kYesOrNo + kContinue)) << t.screen();
-  t.type("н\n");
-  // No: time and step again.
-  ASSERT_TRUE(t.expect(kTime)) << t.screen();
-  t.type("1\n");
-  ASSERT_TRUE(t.expect(kStep)) << t.screen();
-  t.type("1\n");
-  EXPECT_EQ(t.finish(), 0);
-  const std::regex question(pattern(
-      text("bolshoi_raschet"), {{"lines", "10000002"}, {"size", "541 МБ"}, {"duration", kDuration}}));
-  std::string s = t.shown();
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(s, m, question)) << s;
-  s.replace(static_cast<std::size_t>(m.position()), static_cast<std::size_t>(m.length()), "(question)\n");
-  EXPECT_EQ(s, inserted(clean.out, kStep, "(question)\n" + kContinue + kYesOrNo + kContinue + kTime + kStep) +
-                   held("3 строки"));
-  EXPECT_EQ(zapis(), clean.zapis);
+  struct Case {
+    const char* time;
+    const char* lines;
+  };
+  for (const Case& c : {Case{"1e7", "10000002"}, Case{"9999999", "10000001"}}) {
+    SCOPED_TRACE(c.time);
+    const std::unique_ptr<Terminal> at_question = at_huge_question(c.time);
+    Terminal& t = *at_question;
+    t.type("может быть\n");
+    ASSERT_TRUE(t.expect(kYesOrNo + kContinue)) << t.screen();
+    t.type("н\n");
+    // No: time and step again.
+    ASSERT_TRUE(t.expect(kTime)) << t.screen();
+    t.type("1\n");
+    ASSERT_TRUE(t.expect(kStep)) << t.screen();
+    t.type("1\n");
+    EXPECT_EQ(t.finish(), 0);
+    const std::regex question(pattern(
+        text("bolshoi_raschet"), {{"lines", c.lines}, {"size", "541 МБ"}, {"duration", kDuration}}));
+    std::string s = t.shown();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(s, m, question)) << s;
+    s.replace(static_cast<std::size_t>(m.position()), static_cast<std::size_t>(m.length()), "(question)\n");
+    EXPECT_EQ(s, inserted(clean.out, kStep, "(question)\n" + kContinue + kYesOrNo + kContinue + kTime + kStep) +
+                     held("3 строки"));
+    EXPECT_EQ(zapis(), clean.zapis);
+  }
+}
+
+TEST_F(AtTerminal, TenMillionLinesStartWithoutAQuestion) {
+  // Step 1 and time 9999998: 9999999 steps and 10000000 lines, the most
+  // that start without a question.  The run is stopped once it begins.
+  if (!room_for_ten_million_lines()) GTEST_SKIP() << "less than 600 MB free: such a run is refused before the question";
+  const std::unique_ptr<Terminal> at_run = typed_uniform("9999998");  // echoed to six digits, 1e+007
+  Terminal& t = *at_run;
+  ASSERT_TRUE(t.expect(used("1e+007", "1", "9999999", "540 МБ"))) << t.screen();
+  t.type("\x03", false);
+  EXPECT_EQ(t.finish(120), -1);
+  EXPECT_EQ(t.ended_by(), SIGINT);
+  EXPECT_EQ(t.shown().find(kContinue), std::string::npos) << t.shown();
 }
 
 TEST_F(AtTerminal, AtTheHugeRunQuestionLookAlikeSpacesAreBlanks) {
@@ -1173,18 +1205,9 @@ TEST_F(AtTerminal, AWindowNarrowedUnderTheLineThatReflowsKeepsNone) {
 }
 
 TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
-  struct statvfs v;
-  ASSERT_EQ(statvfs(dir_.path().c_str(), &v), 0);
-  if (static_cast<long double>(v.f_bavail) * v.f_frsize < 600e6L)
-    GTEST_SKIP() << "less than 600 MB free";
-  Terminal t(dir_.path());
-  std::vector<std::string> lines = kUniform;
-  lines[5] = "1e7";
-  for (const std::string& l : lines) {
-    ASSERT_TRUE(t.expect(": \n"));
-    t.type(l + "\n");
-  }
-  ASSERT_TRUE(t.expect(kContinue));
+  if (!room_for_ten_million_lines()) GTEST_SKIP() << "less than 600 MB free";
+  const std::unique_ptr<Terminal> at_question = at_huge_question();
+  Terminal& t = *at_question;
   t.type("да\n");
   ASSERT_TRUE(t.expect("\x1b[K", 120)) << t.screen();
   t.type("\x03", false);
@@ -1395,6 +1418,7 @@ TEST(CommandLine, AFileOfAnswersAsTheArgument) {
       {"./link.txt", fill(text("otvety_v_zapisi"), {{"arg", "./link.txt"}, {"file", "Zapis.txt"}})},
       {"folder", fill(text("otvety_ne_otkryty"), {{"arg", "folder"}, {"reason", text("eto_papka")}})},
       {"нет.txt", fill(text("otvety_ne_otkryty"), {{"arg", "нет.txt"}, {"reason", text("net_faila")}})},
+      {"answers.txt/x", fill(text("otvety_ne_otkryty"), {{"arg", "answers.txt/x"}, {"reason", text("ne_papka")}})},
   };
   for (const Case& c : refusals) {
     SCOPED_TRACE(c.arg);

@@ -15,7 +15,10 @@ nothing cut off from 800x600 to 2560x1440 at scales 1 and 2, a file that
 cannot be drawn (an empty one too) says so on the page and in its status.
 
     view_browser.py WORK_DIR            the pages view_test.sh browser made
-    view_browser.py WORK_DIR --big FILE a run of 10^7 positions and more
+    view_browser.py WORK_DIR --big FILE [SEGMENTS]
+                                       a long run, drawn through SEGMENTS at
+                                       most (the page's limit set to it;
+                                       60000, the page's own, by default)
 Prints one line a failure and "N passed, N failed".
 """
 import io
@@ -179,21 +182,26 @@ def classify(labels):
 # drawn, its chart over every step, the playback through every position;
 # keys answered while it plays; the zoom gives finer detail, the axes their
 # numbers; the readout's last position is the file's.
-def big_run(path):
+def big_run(path, budget):
     last = None
     with open(path, "rb") as f:
+        lines = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 24), b""))
         f.seek(-4096, 2)
         last = [float(v) for v in f.read().decode().split("\n")[-2].split()]
     b = Browser()
     try:
         b.open("pole-viewer.html")
+        if budget != 60000:
+            b.d.execute_script("PoleViewer.limits.segments = arguments[0];", budget)
         b.upload("#file", path)
         st = b.wait(lambda: b.status() not in ("waiting", "loading") and b.status(), 900)
         m = re.match(r"(\S+): (\d+) positions, one per step$", b.text("#title"))
-        check(st == "rendered" and m and int(m.group(2)) > 10 ** 7, "big: status %r, title %r" % (st, b.text("#title")))
+        # The last line repeats the one before: pole's end.
+        check(st == "rendered" and m and int(m.group(2)) == lines - 1, "big: status %r, title %r" % (st, b.text("#title")))
         n = int(m.group(2)) if m else 0
         segments = int(b.attr("data-segments") or 0)
-        check(0 < segments <= 60000 and path_pixels(b) >= 400, "big: %d segments, %d path pixels" % (segments, path_pixels(b)))
+        # Within the limit, and near it: the path needed more.
+        check(budget / 2 < segments <= budget and path_pixels(b) >= 400, "big: %d segments, %d path pixels" % (segments, path_pixels(b)))
         check(b.wait(lambda: b.el("#chart").get_attribute("data-left"), 300), "big: no chart")
         img = b.shot()
         img.save(os.path.join(work, "big.png"))
@@ -225,7 +233,7 @@ def big_run(path):
             b.settle()
             counts = b.d.execute_script("return poleViewer.counts();")
             segs = int(b.attr("data-segments") or 0)
-            check(all(counts[a][0] == 1 and counts[a][1] >= 3 for a in AXES[view]) and 0 < segs <= 60000 and path_pixels(b) >= 100,
+            check(all(counts[a][0] == 1 and counts[a][1] >= 3 for a in AXES[view]) and 0 < segs <= budget and path_pixels(b) >= 100,
                   "big, %s zoomed: %s, %d segments, %d path pixels" % (view, counts, segs, path_pixels(b)))
             b.shot().save(os.path.join(work, "big-zoomed-%s.png" % view))
         check(not b.errors(), "big: console errors %s" % b.errors())
@@ -235,7 +243,7 @@ def big_run(path):
 
 AXES = {"3d": "XYZ", "xy": "XY", "xz": "XZ", "yz": "YZ"}
 if len(sys.argv) > 3 and sys.argv[2] == "--big":
-    big_run(os.path.abspath(sys.argv[3]))
+    big_run(os.path.abspath(sys.argv[3]), int(sys.argv[4]) if len(sys.argv) > 4 else 60000)
     sys.exit(chromium.tally.report())
 
 pages = {}

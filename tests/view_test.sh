@@ -12,31 +12,11 @@ pole=$(readlink -f "$2")
 src=$(readlink -f "$3")
 build=${4:+$(readlink -f "$4")}
 view=$src/tools/view-trajectory
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$tmp"
-fails=0
-passes=0
-fail() { echo "FAIL $*"; fails=$((fails + 1)); }
-pass() { passes=$((passes + 1)); }
-
+source "$src/tests/init.sh"
 three=${THREEJS_DIR:-/usr/share/javascript/three}
-if [[ ! -r $three/three.min.js ]]; then
-  echo "three.js is not installed (Debian: libjs-three): viewer test skipped"
-  exit 77
-fi
-
-check() {  # check NAME EXPECTED_STATUS EXPECTED_OUTPUT_PART -- command...
-  local name=$1 want=$2 part=$3
-  shift 4
-  "$@" > out.txt 2> err.txt
-  local got=$?
-  if [[ $got -ne $want ]] || ! grep -qF -- "$part" err.txt out.txt; then
-    fail "$name: status $got (want $want), output:"; cat out.txt err.txt
-  else
-    pass
-  fi
-}
+[[ -r $three/three.min.js ]] || skip_ "three.js is not installed (Debian: libjs-three): viewer test skipped"
+scratch_
+cd "$tmp"
 
 # The trajectory the page holds: the text of its data element.
 data_of() {  # data_of HTML
@@ -144,17 +124,27 @@ if [[ $mode == data ]]; then
   check "no OrbitControls" 3 "apt-get install libjs-three" -- \
     bash -c "mkdir lib && cp '$three/three.min.js' lib/ && THREEJS_DIR=lib '$view' odd.txt"
 
-  echo "$passes passed, $fails failed"
-  ((fails == 0))
+  tally
   exit
 fi
 
-# Big: a run of more than 10^7 positions (half a gigabyte, made in seconds
-# in the shape of pole's file: pole itself takes minutes for it), through
-# both tools and the page with no data.
+# Big: a run past the limits of the tools and the page, through both tools
+# and the page with no data.  The limits a run of 1.05*10^7 positions (half
+# a gigabyte) meets, a page's data element of 16 MiB and 60,000 segments
+# drawn, are set a hundred times smaller, and a file a hundred times
+# smaller meets them alike; VIEW_TEST_BIG=10500000 runs the real size
+# against the real limits.  (The file is made in seconds in the shape of
+# pole's file: pole itself takes minutes for 10^7 steps.)
 if [[ $mode == big ]]; then
-  n=10500000
-  node "$src/tests/viewer/helix.js" $n big.txt || { echo "FAIL no big file"; exit 1; }
+  n=${VIEW_TEST_BIG:-105000}
+  segments=60000
+  if ((n < 10000000)); then
+    export VIEW_TRAJECTORY_PART=$(((16 << 20) / 100))
+    segments=600
+  fi
+  # A turn every 5250 positions: at a pixel's tolerance the path needs more
+  # segments than the limit, which it is then drawn within.
+  node "$src/tests/viewer/helix.js" $n big.txt $((n / 5250)) || { fail "no big file"; tally; exit; }
   last=$(tail -n 1 big.txt)
   # The page holds the file as it stands, in parts no browser string is too
   # short for, each ending at a line end.
@@ -178,13 +168,12 @@ if [[ $mode == big ]]; then
   ls -a | grep -q '\.part$' && fail "a part of an output was left behind: $(ls -a | grep '\.part$')"
   if [[ -x /usr/bin/chromium && -x /usr/bin/chromedriver ]] && /usr/bin/python3 -c 'import selenium, PIL' 2> /dev/null; then
     if [[ -n $build && -r $build/pole-viewer.html ]]; then cp "$build/pole-viewer.html" .; else node "$src/tools/viewer/page.js" pole-viewer.html; fi
-    /usr/bin/python3 "$src/tests/view_browser.py" "$tmp" --big big.txt || fails=$((fails + 1))
+    /usr/bin/python3 "$src/tests/view_browser.py" "$tmp" --big big.txt "$segments" && pass || fail "the big run in the browser (view_browser.py)"
     [[ -n ${VIEW_TEST_KEEP:-} ]] && mkdir -p "$VIEW_TEST_KEEP" && cp ./*.png "$VIEW_TEST_KEEP/"
   else
     echo "chromium, chromedriver or python3-selenium missing: the big run in the browser is not checked"
   fi
-  echo "$passes passed, $fails failed"
-  ((fails == 0))
+  tally
   exit
 fi
 
@@ -288,8 +277,7 @@ node "$src/tools/viewer/page.js" host-page.html "$three" "$tmp/host.html" || fai
   echo "}"
 } > pages.json
 
-/usr/bin/python3 "$src/tests/view_browser.py" "$tmp"
-status=$?
+/usr/bin/python3 "$src/tests/view_browser.py" "$tmp" && pass || fail "the pages in the browser (view_browser.py)"
 # The screenshots, for a person to look at: VIEW_TEST_KEEP=DIR keeps them.
 if [[ -n ${VIEW_TEST_KEEP:-} ]]; then mkdir -p "$VIEW_TEST_KEEP" && cp ./*.png "$VIEW_TEST_KEEP/"; fi
-((fails == 0 && status == 0))
+tally

@@ -8,25 +8,23 @@ set -uo pipefail
 pole=$(readlink -f "$1")
 src=$(readlink -f "$2")
 page=${3:-}
+source "$src/tests/init.sh"
 source "$src/tests/browser_present.sh"
 browser_present || exit 77
-if [[ -z $page || ! -r $page ]]; then
-  echo "no pole-web.html (the build needs emscripten, node and libjs-three): browser test skipped"
-  exit 77
-fi
+[[ -n $page && -r $page ]] ||
+  skip_ "no pole-web.html (the build needs emscripten, node and libjs-three): browser test skipped"
 # Self-contained: nothing is loaded from elsewhere, the worker script is in it.
 if grep -qiE '<(script|link|img|iframe)[^>]* (src|href)=' "$page"; then
-  echo "FAIL the page loads something: $(grep -oiE '<(script|link|img|iframe)[^>]* (src|href)=[^>]*' "$page" | head -3)"
-  exit 1
+  fail "the page loads something: $(grep -oiE '<(script|link|img|iframe)[^>]* (src|href)=[^>]*' "$page" | head -3)"
+else
+  pass
 fi
-if ! grep -q '<script type="text/plain" class="pole-worker-part">' "$page"; then
-  echo "FAIL the page holds no worker script"
-  exit 1
+grep -q '<script type="text/plain" class="pole-worker-part">' "$page" && pass || fail "the page holds no worker script"
+if ((fails == 0)); then
+  scratch_
+  cp "$page" "$tmp/pole-web.html"
+  /usr/bin/python3 "$src/tests/web_browser.py" "$tmp" "$tmp/pole-web.html" "$pole" "$src/examples" &&
+    pass || fail "the page against the program (web_browser.py)"
+  if [[ -n ${WEB_TEST_KEEP:-} ]]; then mkdir -p "$WEB_TEST_KEEP" && cp "$tmp"/web-*.png "$WEB_TEST_KEEP/"; fi
 fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cp "$page" "$tmp/pole-web.html"
-/usr/bin/python3 "$src/tests/web_browser.py" "$tmp" "$tmp/pole-web.html" "$pole" "$src/examples"
-status=$?
-if [[ -n ${WEB_TEST_KEEP:-} ]]; then mkdir -p "$WEB_TEST_KEEP" && cp "$tmp"/web-*.png "$WEB_TEST_KEEP/"; fi
-exit $status
+tally

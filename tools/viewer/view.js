@@ -46,13 +46,18 @@
  * in slices, so that keys and clicks are answered meanwhile.
  *
  * The view's elements keep the ids of view.html (#title, #play, #chart,
- * ...): one view a page. */
+ * ...): one view a page.
+ *
+ * PoleViewer.limits holds the two bounds, { positions: MAX_POSITIONS,
+ * segments: 60000 }, read whenever a file is opened or a path drawn; a
+ * test sets them small to meet them with a small file. */
 const PoleViewer = (function () {
   "use strict";
   const T = PoleTrajectory, TEXTS = PoleTexts, D = PoleDetail;
   const MAX_POSITIONS = 40000000;
   const TOLERANCE = 0.35;           // CSS pixels a left-out position may lie off the path drawn
-  const BUDGET = 60000;             // segments at most: a frame of them costs a few tens of ms in software
+  // Segments at most: a frame of them costs a few tens of ms in software.
+  const limits = { positions: MAX_POSITIONS, segments: 60000 };
   const STREAM_DRAW_MS = 250;       // a growing run is drawn again at most this often
   const SLICE_MS = 12;              // work done between two chances for the page to answer
   const THINNED_NOTE = 100000;      // positions from which the side bar says how many are drawn
@@ -156,14 +161,14 @@ const PoleViewer = (function () {
 
     // Thinning for the view as it is now: tolerance TOLERANCE pixels at
     // this zoom; zoomed in, the part out of view more coarsely. More than
-    // BUDGET segments: a coarser tolerance, until they fit.
+    // limits.segments: a coarser tolerance, until they fit.
     function thinFor(run, then, sync) {
       const ppu = cam.pixelsPerUnit(), zoomed = cam.zoom() > 1.2;
       const view = zoomed ? { m: cam.screenMatrix(), w: width, h: height, px: ppu } : null;
       const src = { xyz: run.t.xyz, finite: run.t.finite, n: run.t.n, map: map, affine: T.affine(ax) };
       let tol = TOLERANCE / ppu;
       (function attempt() {
-        const th = new D.Thinner(src, { tol: tol, view: view, max: BUDGET });
+        const th = new D.Thinner(src, { tol: tol, view: view, max: limits.segments });
         const finish = function () {
           const kept = th.result();
           if (!kept) { tol *= 2; attempt(); return; }
@@ -425,7 +430,7 @@ const PoleViewer = (function () {
         if (!asRef) say(function (L) { return L.reading(name) + (size > 0 ? " " + Math.floor(100 * at / size) + " %" : ""); });
       };
       progress(0, 0);
-      reads[kind] = PoleReading.read(file, { limit: MAX_POSITIONS, onProgress: progress }, function (t, where) {
+      reads[kind] = PoleReading.read(file, { limit: limits.positions, onProgress: progress }, function (t, where) {
         reads[kind] = null;
         container.setAttribute("data-reader", where);
         t.readMs = Math.round(performance.now() - t0);
@@ -440,7 +445,7 @@ const PoleViewer = (function () {
     function begin(name) {
       reset();
       t0open = performance.now();
-      growing = { name: name || "Zapis.txt", reader: new T.Reader({ limit: MAX_POSITIONS }), timer: 0, t0: performance.now() };
+      growing = { name: name || "Zapis.txt", reader: new T.Reader({ limit: limits.positions }), timer: 0, t0: performance.now() };
       setStatus("streaming");
       say(function (L) { return L.reading(growing ? growing.name : name); });
     }
@@ -478,7 +483,7 @@ const PoleViewer = (function () {
       if (!g.thinner) { g.tol = TOLERANCE / cam.pixelsPerUnit(); g.through = 0; }
       if (!g.thinner || g.thinner.failed) {
         if (g.thinner) g.tol *= 2;
-        g.thinner = new D.Thinner({ xyz: t.xyz, finite: t.finite, n: n, map: map, affine: T.affine(ax) }, { tol: g.tol, max: BUDGET });
+        g.thinner = new D.Thinner({ xyz: t.xyz, finite: t.finite, n: n, map: map, affine: T.affine(ax) }, { tol: g.tol, max: limits.segments });
         g.through = 0;
       }
       // The reader's arrays grow by new ones.
@@ -684,5 +689,5 @@ const PoleViewer = (function () {
     };
   }
 
-  return { create: create, MAX_POSITIONS: MAX_POSITIONS };
+  return { create: create, MAX_POSITIONS: MAX_POSITIONS, limits: limits };
 })();
