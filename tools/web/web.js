@@ -35,7 +35,7 @@
       wHint: "Отвечайте в строке ввода и нажимайте Enter; ↑ и ↓ — ответы, данные раньше; " +
         "вставленные строки (Ctrl-V) идут по одной; Ctrl-C — остановить программу, " +
         "Ctrl-D в пустой строке — конец ввода. Файл ответов можно перетащить на страницу.",
-      wAgain: "«Запустить» введёт те же ответы снова; Enter в строке ввода или «Новый диалог» начнёт новый диалог.",
+      wAgain: "«Запустить» — те же ответы снова; Enter или «Новый диалог» — новый диалог.",
       wLinkHere: "Ссылка на файл (file://) откроется только на этом компьютере. Для другого: «Сохранить ответы» " +
         "даёт файл ответов (его открывают кнопкой «Файл ответов…»), а часть ссылки после # (она в поле под " +
         "ответами) вставляют в поле «Ответы» своей копии страницы. Целая ссылка работает, когда страница лежит на веб-сервере.",
@@ -59,7 +59,7 @@
       wHint: "Answer in the input line and press Enter; Up and Down bring back earlier answers; " +
         "pasted lines (Ctrl-V) go in one at a time; Ctrl-C stops the program, " +
         "Ctrl-D on an empty line ends the input. An answers file can be dropped onto the page.",
-      wAgain: "Run types the same answers again; Enter in the input line or New dialogue begins a new dialogue.",
+      wAgain: "Run: the same answers again; Enter or New dialogue: a new dialogue.",
       wLinkHere: "A link to a file (file://) opens on this computer only. For another one: Save answers gives an " +
         "answers file (opened there with Answers file…), and the part of the link after # (in the box under the " +
         "answers) is pasted into the Answers box of one's own copy of the page. A whole link works when the page is on a web server.",
