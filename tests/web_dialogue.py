@@ -329,6 +329,19 @@ def interrupt(b):
     n = (b.download() or b"").count(b"\n")
     check(b.last_row() == "Расчёт прерван после шага %d из 5000001; целых строк в файле «Zapis.txt»: %d." % (n, n),
           "after Stop the console's last row is the stop note: %r" % b.last_row())
+    # An answers file's run: Enter says the typing does not reach it, and
+    # Ctrl-C stops it too.
+    path = os.path.join(work, "long.txt")
+    with open(path, "w") as f:
+        f.write(lines_text(long))
+    b.el("#w-file").send_keys(path)
+    chromium.wait(lambda: int(b.js("return document.body.getAttribute('data-zapis') || '0';") or 0) > 100000, 600)
+    b.el("#w-input").send_keys("1", Keys.ENTER)
+    check("набранное не идёт программе" in b.el("#w-state").text and b.state() == "running",
+          "Enter during an answers file's run says why nothing goes: %r" % b.el("#w-state").text)
+    b.js("document.getElementById('w-input').value = '';")
+    b.el("#w-input").send_keys(Keys.CONTROL, "c")
+    check(b.wait_exit(60) == "stopped", "Ctrl-C stops an answers file's run: " + b.state())
 
 
 def language(b):

@@ -42,6 +42,7 @@
       wFromLink: "Ответы из ссылки — в поле «Ответы»; «Запустить» вводит их по одному.",
       wExampleShown: function (name) { return "Пример " + name + ": ответы в поле «Ответы»; «Запустить» вводит их по одному."; },
       wRunning: "Программа работает.", wReading: "Программа ждёт ответа.",
+      wNoTyping: "Ответы идут из файла, набранное не идёт программе; «Остановить» или Ctrl-C её остановит.",
       wExit: function (s) { return "Программа завершилась, код " + s + "."; },
       wStopped: function (n) { return "Остановлено; в Zapis.txt целых строк: " + n + "."; },
       wFileRun: function (name) { return "Ответы из файла " + name + "."; },
@@ -66,6 +67,7 @@
       wFromLink: "The link's answers are in the Answers box; Run types them one at a time.",
       wExampleShown: function (name) { return "Example " + name + ": its answers are in the Answers box; Run types them one at a time."; },
       wRunning: "The program is running.", wReading: "The program waits for an answer.",
+      wNoTyping: "The answers come from a file, what is typed does not reach the program; Stop or Ctrl-C stops it.",
       wExit: function (s) { return "The program ended with status " + s + "."; },
       wStopped: function (n) { return "Stopped; whole lines in Zapis.txt: " + n + "."; },
       wFileRun: function (name) { return "Answers from the file " + name + "."; },
@@ -376,7 +378,7 @@
     const r = run;
     if (e.key === "Enter") {
       e.preventDefault();
-      if (r && !r.typed) return;
+      if (r && !r.typed) { say(function (L) { return L.wNoTyping; }); return; }
       const line = input.value;
       input.value = "";
       nav = null;
