@@ -1,6 +1,7 @@
 #include "konsol.h"
 
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -242,6 +243,9 @@ EM_JS(int, page_typed, (), { return Module["poleHooks"].typed() ? 1 : 0; });
 EM_JS(int, page_columns, (), { return Module["poleHooks"].columns(); });
 EM_JS(void, page_run_starts, (double lines), { Module["poleHooks"].runStarts(lines); });
 EM_JS(int, page_drop_typed_ahead, (), { return Module["poleHooks"].dropTypedAhead() ? 1 : 0; });
+// Texts go as their address and length: the worker reads the UTF-8 bytes.
+EM_JS(void, page_question, (const char* text, int n), { Module["poleHooks"].question(text, n); });
+EM_JS(void, page_stop_note, (const char* text, int n, double limit), { Module["poleHooks"].stopNote(text, n, limit); });
 // Up to cap bytes of the typed lines into buf; 0 at the end of input.
 EM_ASYNC_JS(int, page_read, (char* buf, int cap), {
   return await Module["poleHooks"].read(buf, cap);
@@ -281,6 +285,10 @@ std::size_t konsol_columns() {
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 void konsol_page_run_starts(long long lines) { page_run_starts(static_cast<double>(lines)); }
+void konsol_page_question(const char* prompt) { page_question(prompt, static_cast<int>(std::strlen(prompt))); }
+void konsol_page_stop_note(const char* note, long long limit) {
+  page_stop_note(note, note != nullptr ? static_cast<int>(std::strlen(note)) : -1, static_cast<double>(limit));
+}
 std::vector<std::string> konsol_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }

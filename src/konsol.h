@@ -85,6 +85,16 @@ std::size_t konsol_columns();
 // The page: a run of that many trajectory lines starts (the page shows its
 // progress from the lines written).
 void konsol_page_run_starts(long long lines);
+// The page: the next answer is for the question prompt (its text in the
+// catalogue).  A question asked again voids every answer taken since it
+// was first asked (the dialogue asks again only what it did not take), so
+// that the page keeps, for its Run, the answers the program took:
+//   menu "1"; velocity "2O" refused, asked again; "2 0 0"  -> "1", "2 0 0"
+void konsol_page_question(const char* prompt);
+// The page: what a stop would write now (the note of stop_signals.h, with
+// its limit of {done}; nullptr: nothing).  The page's Stop ends the
+// program at once, where it is, and writes the note in its place.
+void konsol_page_stop_note(const char* note, long long limit);
 #endif
 
 // The Windows-1251 form of a UTF-8 text: ASCII as it is, the Cyrillic

@@ -90,6 +90,15 @@ bool step_in_range(double s) { return s > 0 && std::isfinite(s); }
 const range kTimeRange = {time_in_range, tekst::vremya_neverno};
 const range kStepRange = {step_in_range, tekst::shag_neveren};
 
+// The note a stop signal writes from now on (stop_signals.h); the page,
+// whose Stop ends the program where it is, is told it too.
+void stop_note(const char* note, long long limit) {
+  set_stop_note(note, limit);
+#ifdef POLE_WEB_PAGE
+  konsol_page_stop_note(note, limit);
+#endif
+}
+
 // A proposal for one number read as the answer would be: with the
 // stream's extraction, which no C locale changes.
 double read_back(const std::string& proposal) {
@@ -118,7 +127,15 @@ class dialog {
   void prompt(const char* text) {
     tekst::write(out_, text);
     out_ << '\n';
+    asks(text);
+  }
+
+  // The next answer is for the question text (a prompt of the catalogue).
+  void asks(const char* text) {
     in_.for_prompt(text);
+#ifdef POLE_WEB_PAGE
+    konsol_page_question(text);
+#endif
   }
 
   // Prompt and count numbers into v, the prompt again after each refused
@@ -331,7 +348,7 @@ int dialog::run() {
   // Ctrl-C at a prompt leaves the file as it was: the screen says so.
   if (in_.typed() && had_result_) {
     stop_note_ = "\n" + tekst::fill(tekst::prervano_fail_sokhranen, {tekst::raw("file", kZapis)}) + "\n";
-    set_stop_note(stop_note_.c_str(), 0);
+    stop_note(stop_note_.c_str(), 0);
   }
   // Fails harmlessly where there is no such locale; the number format and
   // the number reading do not depend on the C locale either way.
@@ -419,7 +436,7 @@ int dialog::fits() {
                tekst::part("duration", tekst::duration_text(std::llround(seconds)))});
   for (;;) {
     tekst::line(err_, tekst::prodolzhit);
-    in_.for_prompt(tekst::prodolzhit);
+    asks(tekst::prodolzhit);
     bool yes = false;
     const answers::outcome o = in_.yes_no(yes);
     if (o == answers::outcome::ended) {
@@ -466,9 +483,9 @@ bool dialog::begin() {
     stop_note_ = tekst::fill(tekst::prervan_raschet,
                              {tekst::raw("total", std::to_string(lines - 1)),
                               tekst::raw("file", kZapis)}) + "\n";
-    set_stop_note(stop_note_.c_str(), lines - 1);
+    stop_note(stop_note_.c_str(), lines - 1);
   } else {
-    set_stop_note(nullptr, 0);
+    stop_note(nullptr, 0);
   }
   return true;
 }
@@ -505,7 +522,7 @@ void dialog::simulate(pole& p, void (pole::*model)()) {
 // message.  At a terminal the last line says where the result is.
 int dialog::finish(pole& p) {
   if (p.oshibka == 0) p.zapis(kZapis);
-  set_stop_note(nullptr, 0);
+  stop_note(nullptr, 0);
   if (p.oshibka == 0) {
     if (err_terminal_) {
       const long long lines = trajectory_lines(p.amount);

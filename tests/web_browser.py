@@ -186,8 +186,8 @@ def typed_dialogue(b):
         check(hint in text, "the console shows %r; it holds:\n%s" % (hint, text))
     check("\n101\n" in text, "the step count 101 on the console")
     same(b.download(), native_run("\n".join(meant) + "\n"), "typed dialogue: Zapis.txt")
-    check(b.d.execute_script("return document.getElementById('w-answers').value;") == "\n".join(typed[:2] + typed[3:]) + "\n",
-          "the Answers box holds the lines typed")
+    check(b.d.execute_script("return document.getElementById('w-answers').value;") == "\n".join(meant) + "\n",
+          "the Answers box holds the answers taken, not the slips")
     drawn(b, "web-typed-1280x720.png", "typed dialogue")
 
 
@@ -248,7 +248,8 @@ def example_and_link(b):
     check(b.run_state() == "idle", "a link's answers wait: " + b.run_state())
     check(b.d.execute_script("return document.getElementById('w-answers').value;") == answers, "the link's answers shown")
     b.el("#w-copylink").click()
-    check(b.attr("data-link") == "file://" + page + frag, "Copy link gives %r" % b.attr("data-link"))
+    # From file:// the link's part after "#": the whole link opens on this computer only.
+    check(b.attr("data-link") == frag, "Copy link gives %r" % b.attr("data-link"))
     b.el("#w-run").click()
     # The comma is one of the answers: the program's hint, then the meant
     # answer typed in the input line, and the rest of the answers follow.

@@ -32,6 +32,19 @@ test("the link's text, literally", () => {
   assert.strictEqual(A.fromHash("#answers=%E0%A4"), null);
 });
 
+test("the part after #, and a link or that part pasted", () => {
+  for (const t of TEXTS) {
+    const frag = A.fragment(t);
+    assert.strictEqual(A.link("https://school.example/pole-web.html#lang=en", t), "https://school.example/pole-web.html" + frag);
+    for (const pasted of [frag, frag.slice(1), "file:///C:/Users/t/Desktop/pole-web.html" + frag, "  https://s.example/p.html" + frag + "&lang=en\n"])
+      assert.strictEqual(A.fromPasted(pasted), t, JSON.stringify([t, pasted]));
+  }
+  assert.strictEqual(A.fragment("1\n0 0 0\n"), "#answers=1%0A0%200%200%0A");
+  // Not a link: answers, a link without answers, a broken one.
+  for (const other of ["1\n0 0 0\n", "answers", "#lang=en", "file:///p/pole-web.html", "#answers=1 2", "x#answers=%E0%A4", "", "0 0 1"])
+    assert.strictEqual(A.fromPasted(other), null, JSON.stringify(other));
+});
+
 test("lines to type", () => {
   const cases = [["1\n2 3\n", ["1", "2 3"]], ["1\r\n2\r3", ["1", "2", "3"]], ["1\n\n2\n\n", ["1", "", "2", ""]], ["", []], ["x", ["x"]]];
   for (const [t, want] of cases) assert.deepStrictEqual(A.lines(t), want, JSON.stringify(t));

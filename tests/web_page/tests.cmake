@@ -13,4 +13,9 @@ if(NOT EMSCRIPTEN AND TARGET pole)
   add_test(NAME web_page_browser
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/web_page/web_test.sh $<TARGET_FILE:pole> ${PROJECT_SOURCE_DIR} "${POLE_WEB_PAGE}")
   set_tests_properties(web_page_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 LABELS pages)
+  # The dialogue as a person has it: slips, a paste, Ctrl-C, a new dialogue,
+  # the language switched, answers shared offline (tests/web_dialogue.py).
+  add_test(NAME web_page_dialogue
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/web_page/web_test.sh $<TARGET_FILE:pole> ${PROJECT_SOURCE_DIR} "${POLE_WEB_PAGE}" web_dialogue.py)
+  set_tests_properties(web_page_dialogue PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 LABELS pages)
 endif()

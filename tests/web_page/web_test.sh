@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # pole-web.html in Chromium driven by Selenium, against the native
-# program (tests/web_browser.py).
-#   web_test.sh NATIVE_POLE SOURCE_DIR PAGE.html
+# program (tests/web_browser.py, or the script named: web_dialogue.py).
+#   web_test.sh NATIVE_POLE SOURCE_DIR PAGE.html [SCRIPT.py]
 # 77: a skip, when the browser, Selenium or the page is missing.
 # WEB_TEST_KEEP=DIR keeps the screenshots, for a person to look at.
 set -uo pipefail
 pole=$(readlink -f "$1")
 src=$(readlink -f "$2")
 page=${3:-}
+script=${4:-web_browser.py}
 source "$src/tests/init.sh"
 source "$src/tests/browser_present.sh"
 browser_present || exit 77
@@ -23,8 +24,8 @@ grep -q '<script type="text/plain" class="pole-worker-part">' "$page" && pass ||
 if ((fails == 0)); then
   scratch_
   cp "$page" "$tmp/pole-web.html"
-  /usr/bin/python3 "$src/tests/web_browser.py" "$tmp" "$tmp/pole-web.html" "$pole" "$src/examples" &&
-    pass || fail "the page against the program (web_browser.py)"
+  /usr/bin/python3 "$src/tests/$script" "$tmp" "$tmp/pole-web.html" "$pole" "$src/examples" &&
+    pass || fail "the page against the program ($script)"
   if [[ -n ${WEB_TEST_KEEP:-} ]]; then mkdir -p "$WEB_TEST_KEEP" && cp "$tmp"/web-*.png "$WEB_TEST_KEEP/"; fi
 fi
 tally

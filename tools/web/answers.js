@@ -3,8 +3,13 @@
  *
  *   PoleAnswers.link("file:///home/u/pole-web.html#lang=en", "1\n0 0 0\n")
  *       -> "file:///home/u/pole-web.html#answers=1%0A0%200%200%0A"
+ *   PoleAnswers.fragment("1\n0 0 0\n")  -> "#answers=1%0A0%200%200%0A"
+ *       the link's part after "#", which any copy of the page takes
  *   PoleAnswers.fromHash("#answers=1%0A0%200%200%0A&lang=en") -> "1\n0 0 0\n"
  *       (null when the fragment holds no answers or they cannot be decoded)
+ *   PoleAnswers.fromPasted("file:///C:/u/pole-web.html#answers=1%0A") -> "1\n"
+ *       the answers of a text pasted into the page that is a link or its
+ *       part after "#" (with or without the "#"); null for any other text
  *   PoleAnswers.lines("1\r\n0 0 0")  -> ["1", "0 0 0"]  the lines to type
  *   PoleAnswers.decode(bytes)         -> the text of an answers file: UTF-8
  *       (its byte-order mark left out), else Windows-1251, as the program
@@ -31,9 +36,23 @@
     return null;
   }
 
+  function fragment(text) {
+    return "#" + KEY + "=" + encodeURIComponent(text);
+  }
+
   function link(href, text) {
-    const base = String(href).replace(/#.*$/, "");
-    return base + "#" + KEY + "=" + encodeURIComponent(text);
+    return String(href).replace(/#.*$/, "") + fragment(text);
+  }
+
+  // A link or its fragment is one word: answers themselves never hold
+  // "answers=" (no prompt takes letters but a yes or a no).
+  function fromPasted(text) {
+    const t = String(text).trim();
+    if (t === "" || /\s/.test(t)) return null;
+    const at = t.indexOf("#");
+    const frag = at >= 0 ? t.slice(at + 1) : t;
+    if (!new RegExp("(^|&)" + KEY + "=").test(frag)) return null;
+    return fromHash(frag);
   }
 
   function lines(text) {
@@ -50,5 +69,5 @@
     }
   }
 
-  return { fromHash: fromHash, link: link, lines: lines, decode: decode };
+  return { fromHash: fromHash, fragment: fragment, fromPasted: fromPasted, link: link, lines: lines, decode: decode };
 });

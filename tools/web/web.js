@@ -8,12 +8,15 @@
  * say to each other:
  *   page -> worker  start {typed, columns, answers, zapis}, line {bytes}, eof
  *   worker -> page  ready, out {fd, bytes}, read, zapis {reset, bytes},
- *                   progress {done, total}, exit {status, zapis}
+ *                   progress {done, total}, answers {lines, voided},
+ *                   stop-note {note, limit}, exit {status, zapis}
  * A typed run sees a person at a terminal: the lines typed in the input
  * line (or those of the answers, one each time the program waits, as if
  * typed). An answers file is the program's whole standard input, as a pipe.
  * "Zapis.txt" is kept between runs as a folder would keep it: the next run
- * starts with it there.
+ * starts with it there. The Answers box holds, once a person has typed in
+ * a run, the answers the program took (the worker's "answers"), so that
+ * Run types the dialogue as it was meant.
  *
  * The body's data-run says what is going on, for a person's tools and the
  * tests: "idle", "running", "reading" (waiting for a typed line), "exit N",
@@ -21,18 +24,25 @@
 (function () {
   "use strict";
   const $ = function (id) { return document.getElementById(id); };
-  const TX = PoleTexts, A = PoleAnswers, C = PoleConsole;
+  const TX = PoleTexts, A = PoleAnswers, C = PoleConsole, D = PoleDialogue;
   TX.add({
     ru: {
       wTitle: "pole: частица в электрическом и магнитном поле", wRun: "Запустить", wStop: "Остановить",
       wOpenAnswers: "Файл ответов…", wExamples: "Пример:", wNoExample: "—", wDownload: "Скачать Zapis.txt",
       wCopyLink: "Ссылка с ответами", wLangSwitch: "EN", wLangTitle: "English", wInput: "ответ", wAnswers: "Ответы",
       wLink: "ссылка с ответами",
+      wNew: "Новый диалог", wSaveAnswers: "Сохранить ответы", wEnterNew: "Enter — новый диалог",
       wHint: "Отвечайте в строке ввода и нажимайте Enter; ↑ и ↓ — ответы, данные раньше; " +
+        "вставленные строки (Ctrl-V) идут по одной; Ctrl-C — остановить программу, " +
         "Ctrl-D в пустой строке — конец ввода. Файл ответов можно перетащить на страницу.",
+      wAgain: "«Запустить» — те же ответы снова; Enter или «Новый диалог» — новый диалог.",
+      wLinkHere: "Ссылка на файл (file://) откроется только на этом компьютере. Для другого: «Сохранить ответы» " +
+        "даёт файл ответов (его открывают кнопкой «Файл ответов…»), а часть ссылки после # (она в поле под " +
+        "ответами) вставляют в поле «Ответы» своей копии страницы. Целая ссылка работает, когда страница лежит на веб-сервере.",
       wFromLink: "Ответы из ссылки — в поле «Ответы»; «Запустить» вводит их по одному.",
       wExampleShown: function (name) { return "Пример " + name + ": ответы в поле «Ответы»; «Запустить» вводит их по одному."; },
       wRunning: "Программа работает.", wReading: "Программа ждёт ответа.",
+      wNoTyping: "Ответы идут из файла, набранное не идёт программе; «Остановить» или Ctrl-C её остановит.",
       wExit: function (s) { return "Программа завершилась, код " + s + "."; },
       wStopped: function (n) { return "Остановлено; в Zapis.txt целых строк: " + n + "."; },
       wFileRun: function (name) { return "Ответы из файла " + name + "."; },
@@ -46,11 +56,18 @@
       wOpenAnswers: "Answers file…", wExamples: "Example:", wNoExample: "—", wDownload: "Download Zapis.txt",
       wCopyLink: "Copy link", wLangSwitch: "RU", wLangTitle: "Русский", wInput: "answer", wAnswers: "Answers",
       wLink: "link with the answers",
+      wNew: "New dialogue", wSaveAnswers: "Save answers", wEnterNew: "Enter: a new dialogue",
       wHint: "Answer in the input line and press Enter; Up and Down bring back earlier answers; " +
+        "pasted lines (Ctrl-V) go in one at a time; Ctrl-C stops the program, " +
         "Ctrl-D on an empty line ends the input. An answers file can be dropped onto the page.",
+      wAgain: "Run: the same answers again; Enter or New dialogue: a new dialogue.",
+      wLinkHere: "A link to a file (file://) opens on this computer only. For another one: Save answers gives an " +
+        "answers file (opened there with Answers file…), and the part of the link after # (in the box under the " +
+        "answers) is pasted into the Answers box of one's own copy of the page. A whole link works when the page is on a web server.",
       wFromLink: "The link's answers are in the Answers box; Run types them one at a time.",
       wExampleShown: function (name) { return "Example " + name + ": its answers are in the Answers box; Run types them one at a time."; },
       wRunning: "The program is running.", wReading: "The program waits for an answer.",
+      wNoTyping: "The answers come from a file, what is typed does not reach the program; Stop or Ctrl-C stops it.",
       wExit: function (s) { return "The program ended with status " + s + "."; },
       wStopped: function (n) { return "Stopped; whole lines in Zapis.txt: " + n + "."; },
       wFileRun: function (name) { return "Answers from the file " + name + "."; },
@@ -77,9 +94,15 @@
     document.documentElement.lang = lang;
     TX.apply($("w-page"), lang);
     showState();
+    showEnded();
   }
-  view.on("language", function (l) { if (l !== lang) { lang = l; applyTexts(); } });
-  $("w-lang").addEventListener("click", function () { lang = lang === "ru" ? "en" : "ru"; view.setLanguage(lang); applyTexts(); });
+  // A switch pressed mid-dialogue gives the focus back to the answers:
+  // the next answer's blanks and Enter would press it again.
+  function backToAnswers() { if (run && run.typed) $("w-input").focus(); }
+  view.on("language", function (l) { if (l !== lang) { lang = l; applyTexts(); } backToAnswers(); });
+  $("w-lang").addEventListener("click", function () {
+    lang = lang === "ru" ? "en" : "ru"; view.setLanguage(lang); applyTexts(); backToAnswers();
+  });
 
   // ---- The worker script, one Blob for every run.
   let workerUrl = null;
@@ -166,8 +189,9 @@
     if (!url) { say(function (L) { return L.wNoWorker; }, "error"); setRun("error: no program"); return; }
     clearConsole();
     $("w-progress").value = 0; $("w-percent").textContent = "";
-    const r = { typed: how.typed, script: how.script ? how.script.slice() : [], sent: [],
-      chunks: [], size: 0, begun: false, decoder: null, pending: null, done: false };
+    const r = { typed: how.typed, script: how.script ? how.script.slice() : [],
+      ahead: how.ahead && how.ahead.length ? how.ahead.slice() : null, touched: false, reading: false,
+      took: null, stopNote: null, chunks: [], size: 0, begun: false, decoder: null, pending: null, done: false };
     r.worker = new Worker(url);
     run = r;
     r.worker.onmessage = function (e) { if (run === r) message(r, e.data); };
@@ -182,6 +206,7 @@
     $("w-stop").disabled = false;
     setRun("running");
     say(how.note || running);
+    showEnded();
     if (how.typed) $("w-input").focus();
   }
 
@@ -195,13 +220,10 @@
         render();
         break;
       case "read":
-        // The same prompt again, after what the program wrote since: the
-        // answer was not taken (a hint says why). The answers wait for a
-        // line typed in its place, then go on.
-        if (r.script.length && r.answered !== undefined && screen.prompt() === r.answered && screen.all.length > r.rowsAtSend) {
-          r.paused = true;
-          say(refused);
-        }
+        r.reading = true;
+        // Lines typed before the program began (after the last one ended)
+        // go at its first wait, together, as typed ahead at a terminal.
+        if (r.ahead) { const ahead = r.ahead; r.ahead = null; ahead.forEach(function (l) { enter(r, l); }); break; }
         if (r.script.length && !r.paused) { send(r, r.script.shift(), false); break; }
         setRun("reading");
         if (!stateText || stateText === running) say(reading);
@@ -217,6 +239,16 @@
           feedView(r, m.bytes);
         }
         document.body.setAttribute("data-zapis", String(r.size));
+        break;
+      case "answers":
+        // The answer just typed for the person was not taken (a hint says
+        // why): the answers wait for a line typed in its place, then go on.
+        r.took = m.lines;
+        if (m.voided && r.script.length) { r.paused = true; say(refused); }
+        if (r.touched) showTaken(r);
+        break;
+      case "stop-note":
+        r.stopNote = m;
         break;
       case "progress":
         if (m.total > 0) {
@@ -258,7 +290,7 @@
     setZapis(final);
     finishRun(r);
     $("w-progress").value = m.status === 0 && final ? 1 : $("w-progress").value;
-    say(function (L) { return L.wExit(m.status); });
+    say(function (L) { return L.wExit(m.status) + " " + L.wAgain; });
     setRun("exit " + m.status);
   }
   function finishRun(r) {
@@ -266,24 +298,42 @@
     if (r.worker) r.worker.terminate();
     if (run === r) run = null;
     $("w-stop").disabled = true;
+    showEnded();
     render();
   }
   // Stop: the worker ends where it is; the file keeps its whole lines.
-  function halt(tell) {
+  // Told (Stop, or Ctrl-C: byKey), the console ends as a terminal's does
+  // when a stop signal ends the program there.
+  function halt(tell, byKey) {
     const r = run;
     if (!r) return;
     r.worker.terminate();
+    let lines = zapis ? lineCount(zapis) : 0;
     if (r.begun) {
       const kept = wholeLines(concat(r.chunks, r.size));
       setZapis(kept);
       view.finish();
-      if (tell) say(function (L) { return L.wStopped(lineCount(kept)); });
-    } else if (tell) {
-      say(function (L) { return L.wStopped(zapis ? lineCount(zapis) : 0); });
+      lines = lineCount(kept);
+    }
+    if (tell) {
+      stopped(r, byKey, r.begun ? lines : 0);
+      say(function (L) { return L.wStopped(lines) + " " + L.wAgain; });
     }
     finishRun(r);
     if (tell) setRun("stopped");
   }
+  // The echo of Ctrl-C; the status line of a run erased (the program is
+  // not waiting for a line: the row is its status line); then the note
+  // the program set for a stop, its {done} the lines this run kept.
+  function stopped(r, byKey, done) {
+    const note = r.stopNote && r.stopNote.note;
+    if (byKey) screen.echo("^C");
+    if (!r.reading) screen.echo("\r\x1b[K");
+    if (note) screen.write(2, new TextEncoder().encode(D.stopNote(note, r.stopNote.limit, done)));
+    else if (byKey) screen.echo("\n");
+  }
+  // After the end the input line says what Enter does there.
+  function showEnded() { $("w-input").placeholder = run ? "" : L.wEnterNew; }
 
   // ---- Typing: a line goes to the program with its "\n", and shows on
   // the console as a terminal echoes it.
@@ -292,14 +342,33 @@
     history.add(r.answered, line);
     r.worker.postMessage({ type: "line", bytes: new TextEncoder().encode(line + "\n") });
     screen.echo(line + "\n");
-    r.rowsAtSend = screen.all.length;
-    r.sent.push(line);
-    if (byUser) {
-      $("w-answers").value = r.sent.concat(r.script).join("\n") + "\n";
-    }
+    r.reading = false;
+    if (byUser) r.touched = true;
     setRun("running");
     if (stateText === reading || stateText === refused) say(running);
     render();
+  }
+  // A line the person typed (Enter, or a line of a paste). Typed while the
+  // answers are typed for the person it takes over from them; typed for an
+  // answer refused it goes in its place.
+  function enter(r, line) {
+    if (r.paused) r.paused = false; else r.script = [];
+    send(r, line, true);
+  }
+  // The Answers box: the answers the program took, then those still to
+  // be typed for the person.
+  function showTaken(r) {
+    $("w-answers").value = (r.took || []).concat(r.script).map(function (l) { return l + "\n"; }).join("");
+  }
+  // A dialogue from the menu; fresh: the answers of the last one and the
+  // example chosen go. ahead: lines typed before it began.
+  function newDialogue(fresh, ahead) {
+    if (fresh) {
+      $("w-answers").value = "";
+      $("w-examples").value = "";
+      $("w-link").hidden = true;
+    }
+    start({ typed: true, ahead: ahead });
   }
   let nav = null;
   const input = $("w-input");
@@ -309,14 +378,14 @@
     const r = run;
     if (e.key === "Enter") {
       e.preventDefault();
-      if (!r || !r.typed) return;
+      if (r && !r.typed) { say(function (L) { return L.wNoTyping; }); return; }
       const line = input.value;
       input.value = "";
       nav = null;
-      // A line typed while the answers are typed for the person takes
-      // over from them; one typed for an answer refused goes in its place.
-      if (r.paused) r.paused = false; else r.script = [];
-      send(r, line, true);
+      // After the end, Enter begins a new dialogue; a line typed there is
+      // its first answer.
+      if (!r) { newDialogue(false, line === "" ? [] : [line]); return; }
+      enter(r, line);
     } else if (e.key === "ArrowUp" || e.key === "ArrowDown") {
       e.preventDefault();
       if (!nav) nav = history.start(screen.prompt(), input.value);
@@ -334,6 +403,45 @@
   $("w-console").addEventListener("click", function () {
     if (!window.getSelection || String(window.getSelection()) === "") input.focus();
   });
+  // Ctrl-C in the console stops the program as Stop does; with text
+  // selected it copies it.
+  $("w-console").addEventListener("keydown", function (e) {
+    const inInput = e.target === input && input.selectionStart !== input.selectionEnd;
+    const selected = inInput ? "x" : (window.getSelection ? String(window.getSelection()) : "");
+    if (!run || !D.interrupts(e, selected)) return;
+    e.preventDefault();
+    halt(true, true);
+  });
+  // A block pasted goes in line by line, as at a terminal: each line it
+  // ends as if Enter were pressed, its rest left in the input line. A link
+  // with answers, or its part after "#", puts them in the Answers box.
+  input.addEventListener("paste", function (e) {
+    const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
+    if (takeLink(text)) { e.preventDefault(); return; }
+    if (!/[\r\n]/.test(text)) return;
+    e.preventDefault();
+    const p = D.paste(input.value, input.selectionStart, input.selectionEnd, text);
+    input.value = p.rest;
+    input.setSelectionRange(p.caret, p.caret);
+    nav = null;
+    if (!p.lines.length) return;
+    const r = run;
+    if (!r) { newDialogue(false, p.lines); return; }
+    if (!r.typed) return;
+    p.lines.forEach(function (l) { enter(r, l); });
+  });
+  $("w-answers").addEventListener("paste", function (e) {
+    if (takeLink(e.clipboardData ? e.clipboardData.getData("text/plain") : "")) e.preventDefault();
+  });
+  function takeLink(text) {
+    const t = A.fromPasted(text);
+    if (t === null) return false;
+    $("w-answers").value = t;
+    $("w-answersbox").open = true;
+    $("w-examples").value = "";
+    say(function (L) { return L.wFromLink; });
+    return true;
+  }
 
   // ---- The answers: typed from the Answers box, from a file, from a link.
   function runTyped(note) {
@@ -342,6 +450,7 @@
   }
   $("w-run").addEventListener("click", function () { runTyped(null); });
   $("w-stop").addEventListener("click", function () { halt(true); });
+  $("w-new").addEventListener("click", function () { newDialogue(true); });
   function runFile(file) {
     file.arrayBuffer().then(function (buf) {
       const bytes = new Uint8Array(buf);
@@ -378,36 +487,49 @@
   });
   $("w-examples").addEventListener("change", function () {
     const ex = examples[Number(this.value)];
-    if (!this.value || !ex) return;
+    // «—»: no example, its answers leave the box.
+    if (!this.value) { $("w-answers").value = ""; say(null); return; }
+    if (!ex) return;
     $("w-answers").value = ex.text;
     $("w-answersbox").open = true;
     say(function (L) { return L.wExampleShown(ex.name); });
   });
 
+  // A page opened from a file is at that address on this computer only:
+  // there the link's part after "#" is given, which any copy of the page
+  // takes, and the page says how to send the answers.
   $("w-copylink").addEventListener("click", function () {
-    const link = A.link(location.href, $("w-answers").value);
+    const local = location.protocol === "file:";
+    const text = $("w-answers").value;
+    const link = local ? A.fragment(text) : A.link(location.href, text);
     const box = $("w-link");
     box.value = link;
     box.hidden = false;
     $("w-answersbox").open = true;
     document.body.setAttribute("data-link", link);
-    const copied = function () { say(function (L) { return L.wCopied; }); };
-    const manual = function () { box.select(); say(function (L) { return L.wCopyBy; }); };
+    const copied = function () { say(function (L) { return local ? L.wLinkHere : L.wCopied; }); };
+    const manual = function () { box.select(); say(function (L) { return local ? L.wLinkHere : L.wCopyBy; }); };
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(copied, manual);
     else manual();
   });
 
-  $("w-download").addEventListener("click", function () {
-    const b = run && run.begun ? concat(run.chunks, run.size) : zapis;
-    if (!b) return;
-    const url = URL.createObjectURL(new Blob([b], { type: "text/plain" }));
+  function save(blob, name) {
+    const url = URL.createObjectURL(blob);
     const a = document.createElement("a");
     a.href = url;
-    a.download = "Zapis.txt";
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+  $("w-download").addEventListener("click", function () {
+    const b = run && run.begun ? concat(run.chunks, run.size) : zapis;
+    if (b) save(new Blob([b], { type: "text/plain" }), "Zapis.txt");
+  });
+  // The answers as a file to send: UTF-8, as the box holds them.
+  $("w-saveanswers").addEventListener("click", function () {
+    save(new Blob([$("w-answers").value], { type: "text/plain;charset=utf-8" }), "answers.txt");
   });
 
   // ---- Open: the answers of a link are shown and wait for Run; else a

@@ -7,6 +7,7 @@
 //                   {type:"line", bytes}   {type:"eof"}
 //   worker -> page  {type:"ready"}  {type:"out", fd, bytes}  {type:"read"}
 //                   {type:"zapis", reset, bytes}  {type:"progress", done, total}
+//                   {type:"answers", lines, voided}  {type:"stop-note", note, limit}
 //                   {type:"exit", status, zapis}
 //
 // The run is one call into the WebAssembly: while it runs the worker takes
@@ -15,6 +16,12 @@
 // always before the program waits for a line and before the exit.  Console
 // bytes are kept in order across the two streams; the Zapis.txt bytes go
 // as they were appended, with reset when the file is created or emptied.
+// A typed run's "answers" are the lines the program took, one answer
+// after another, without those of an answer it asked again (konsol.h:
+// a question asked again voids what was taken since it was first asked);
+// voided says that the last change took some back.  "stop-note" is what
+// the program would write if stopped now (its {done} the whole lines),
+// sent as soon as it changes: the page's Stop ends the worker at once.
 (function () {
   "use strict";
   if (typeof self === "undefined" || typeof createPole !== "function") return;
@@ -41,6 +48,14 @@
   let rest = null;
   let ended = false;
   let waiting = null;
+
+  // The lines the program took (their text, no line end), and the
+  // questions asked, each with the number of lines taken before it was
+  // first asked.
+  const took = [];
+  const asked = [];
+  let tookChanged = false;
+  let voided = false;
 
   // Console bytes in order: runs of one descriptor.
   const outRuns = [];
@@ -92,6 +107,11 @@
     endOutRun();
     for (const run of outRuns) post({ type: "out", fd: run.fd, bytes: run.bytes }, [run.bytes.buffer]);
     outRuns.length = 0;
+    if (tookChanged && started && started.typed) {
+      post({ type: "answers", lines: took.slice(), voided: voided });
+      tookChanged = false;
+      voided = false;
+    }
     if (zapisChunks.length > 0 || zapisReset) {
       const bytes = joined(zapisChunks);
       post({ type: "zapis", reset: zapisReset, bytes: bytes }, [bytes.buffer]);
@@ -217,8 +237,27 @@
     post({ type: "exit", status: status, zapis: zapis }, zapis ? [zapis.buffer] : []);
   }
 
+  const text = (at, n) => new TextDecoder().decode(Module.HEAPU8.subarray(at, at + n));
+
   // The program's hooks (konsol.cpp, the page's console).
   const hooks = {
+    question: (at, n) => {
+      const prompt = text(at, n);
+      const i = asked.findIndex((q) => q.prompt === prompt);
+      if (i < 0) {
+        asked.push({ prompt: prompt, at: took.length });
+        return;
+      }
+      if (took.length > asked[i].at) {
+        took.length = asked[i].at;
+        tookChanged = true;
+        voided = true;
+      }
+      asked.length = i + 1;
+    },
+    stopNote: (at, n, limit) => {
+      post({ type: "stop-note", note: n < 0 ? null : text(at, n), limit: limit });
+    },
     typed: () => !!(started && started.typed),
     columns: () => (started && started.columns > 0 ? started.columns | 0 : 80),
     runStarts: (due) => {
@@ -254,6 +293,12 @@
           return 0;
         }
         if (line.length > 0) rest = line;
+        // A blank line answers nothing (the prompt's rest is asked for).
+        const taken = new TextDecoder().decode(line).replace(/\r?\n$/, "");
+        if (!/^[ \t\r]*$/.test(taken)) {
+          took.push(taken);
+          tookChanged = true;
+        }
       }
       const n = Math.min(cap, rest.length);
       Module.HEAPU8.set(rest.subarray(0, n), buf);
