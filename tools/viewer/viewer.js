@@ -13,6 +13,7 @@
   var frag = PoleTrajectory.parseFragment(location.hash);
   var view = PoleViewer.create(document.body, { lang: frag.lang, fragment: true });
   window.poleViewer = view;
+  PoleWorkbookUI.attach(view, { after: document.getElementById("save2"), picker: true });
   var first = document.getElementById("trajectory");
   if (!first) return;
   var elements = [first].concat(Array.prototype.slice.call(document.querySelectorAll("script.trajectory-more")));

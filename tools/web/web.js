@@ -64,6 +64,9 @@
   var lang = /(^|[#&])lang=en(&|$)/.test(location.hash) ? "en" : "ru";
   var view = PoleViewer.create($("w-view"), { lang: lang, title: false });
   window.poleViewer = view;
+  // The workbook of the run that ended, with the answers it was given.
+  var ranWith = null;
+  var workbook = PoleWorkbookUI.attach(view, { after: $("w-download"), answers: function () { return ranWith; }, enabled: function () { return !run; } });
   var L = TX[lang];
   var stateText = null, stateKind = "";
   function say(f, kind) { stateText = f; stateKind = kind || ""; showState(); }
@@ -166,7 +169,7 @@
     if (!url) { say(function (L) { return L.wNoWorker; }, "error"); setRun("error: no program"); return; }
     clearConsole();
     $("w-progress").value = 0; $("w-percent").textContent = "";
-    var r = { typed: how.typed, script: how.script ? how.script.slice() : [], sent: [],
+    var r = { file: how.answers || null, typed: how.typed, script: how.script ? how.script.slice() : [], sent: [],
       chunks: [], size: 0, begun: false, decoder: null, pending: null, done: false };
     r.worker = new Worker(url);
     run = r;
@@ -263,6 +266,8 @@
   }
   function finishRun(r) {
     r.done = true;
+    ranWith = r.file ? A.decode(r.file) : r.sent.join("\n") + "\n";
+    setTimeout(workbook.refresh, 0);
     if (r.worker) r.worker.terminate();
     if (run === r) run = null;
     $("w-stop").disabled = true;

@@ -1,0 +1,216 @@
+/* The workbook button of a page: the run a view shows, written as a
+ * workbook (.xlsx, workbook.js) in a worker and saved as a download.
+ *
+ *   PoleWorkbookUI.attach(view, {
+ *       after: element,             the button goes after it
+ *       answers: function () { return "1\n1 0 0.05\n..." },   the run's answers, or null
+ *       picker: true                an Answers… button too (the viewer page:
+ *                                   the answers file of the run it shows)
+ *       enabled: function () { return true }   whether the run has ended (the
+ *                                   program's page); re-asked by refresh()
+ *   }) -> { refresh(), element }
+ *
+ * The button is enabled when the view shows a whole run (status
+ * "rendered"). The worker is made from the text of the page's scripts of
+ * ids pole-trajectory and pole-workbook (a page opened from file:// can
+ * start a worker from nothing else), and takes the positions from the
+ * page a slice at a time, as it writes them: no frame waits for more than
+ * the copy of one slice. A run longer than a sheet holds is offered as
+ * every k-th position (confirm). What happens is the container's
+ * data-workbook attribute: "writing", "saved NAME BYTES", "error: REASON".
+ *
+ * Browser only. */
+const PoleWorkbookUI = (function () {
+  "use strict";
+  const SLICE = 1 << 16;           // positions a message
+  PoleTexts.add({
+    en: { wbSave: "Workbook (.xlsx)", wbTitle: "The run as a workbook for LibreOffice Calc or Excel: the table, a chart, the answers and the theory",
+      wbAnswers: "Answers…", wbAnswersTitle: "The answers file of the run shown: the workbook gets its time column, answers and theory",
+      wbWriting: (p) => `Workbook… ${p} %`,
+      wbThin: (n, every) => `The run has ${n} positions, more than a sheet's 1,048,576 rows. Write every ${every}-th position ` +
+        "(the start, the end and every turning point kept)?",
+      wbAnswersOf: (name) => `answers: ${name}` },
+    ru: { wbSave: "Таблица (.xlsx)", wbTitle: "Расчёт как книга для LibreOffice Calc или Excel: таблица, график, ответы и теория",
+      wbAnswers: "Ответы…", wbAnswersTitle: "Файл ответов показанного расчёта: в книге будут время, ответы и теория",
+      wbWriting: (p) => `Таблица… ${p} %`,
+      wbThin: (n, every) => `В расчёте ${n} положений — больше 1 048 576 строк листа. Записать каждое ${every}-е ` +
+        "(начало, конец и точки поворота сохраняются)?",
+      wbAnswersOf: (name) => `ответы: ${name}` }
+  });
+
+  // The worker's body: the positions asked for slice by slice, the
+  // workbook built with the browser's deflate, the Blob sent back.
+  function workerMain() {
+    const W = self.PoleWorkbook;
+    let job = null, waiting = null;
+    const ask = (from) => new Promise((resolve) => { waiting = resolve; self.postMessage({ need: from }); });
+    self.onmessage = async (e) => {
+      const d = e.data;
+      if (d.slice) { const w = waiting; waiting = null; w(d.slice); return; }
+      if (!d.start) return;
+      job = d.start;
+      try {
+        const n = job.n;
+        // Each pass asks for the positions from 0 to n, a slice at a time.
+        const pass = async (each) => {
+          for (let k = 0; k < n;) {
+            const s = await ask(k);
+            for (let i = 0; i < s.count; i++) each(k + i, s.xyz[3 * i], s.xyz[3 * i + 1], s.xyz[3 * i + 2], s.finite[i]);
+            k += s.count;
+            if (s.count === 0) throw new Error("no positions from " + k);
+            await each.flush();
+          }
+        };
+        const t = { n, repeat: job.repeat, ext: job.ext, kept: job.kept };
+        if (n > W.SHEET_ROWS - 1 || job.every > 1) {
+          const tr = new W.Turns(W.SHEET_ROWS), f = (k, x, y, z, fin) => tr.add(k, x, y, z, fin);
+          f.flush = () => Promise.resolve();
+          await pass(f);
+          t.turning = tr.over ? null : tr.list;
+        }
+        const given = job.answers ? W.answersOf(job.answers) : null;
+        const p = W.plan(t, { name: job.name, lang: job.lang, summary: job.summary, every: job.every,
+          dt: given ? given.dt : 0, dtText: given ? given.dtText : "", answers: given ? given.rows : null });
+        const sink = new W.MemorySink();
+        let done = 0;
+        await W.write(p, async (sheet) => {
+          const f = (k, x, y, z, fin) => sheet.add(k, x, y, z, fin);
+          f.flush = async () => {
+            await sheet.flush();
+            done = Math.min(n, done + SLICE);
+            self.postMessage({ progress: done / n });
+          };
+          await pass(f);
+        }, sink, W.browserDeflate());
+        const blob = new Blob(sink.parts, { type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" });
+        self.postMessage({ blob, rows: p.rows, every: p.sel.every });
+      } catch (err) {
+        self.postMessage({ failed: String(err && err.message || err) });
+      }
+    };
+  }
+
+  let workerUrl = null;
+  function makeWorker() {
+    if (!workerUrl) {
+      const text = (id) => { const e = document.getElementById(id); if (!e) throw new Error("the page has no script " + id); return e.textContent; };
+      const src = text("pole-trajectory") + "\n" + text("pole-workbook") + "\n(" + String(workerMain) + ")();\n";
+      workerUrl = URL.createObjectURL(new Blob([src], { type: "text/javascript" }));
+    }
+    return new Worker(workerUrl);
+  }
+
+  function attach(view, options) {
+    const o = options || {};
+    const container = o.after.closest(".pole-view") || document.body;
+    const button = document.createElement("button");
+    button.type = "button";
+    button.id = "workbook";
+    button.setAttribute("data-t", "wbSave");
+    button.setAttribute("data-t-title", "wbTitle");
+    o.after.insertAdjacentElement("afterend", button);
+    let picked = null, pickButton = null;
+    if (o.picker) {
+      pickButton = document.createElement("button");
+      pickButton.type = "button";
+      pickButton.id = "wbanswers";
+      pickButton.setAttribute("data-t", "wbAnswers");
+      pickButton.setAttribute("data-t-title", "wbAnswersTitle");
+      const input = document.createElement("input");
+      input.type = "file"; input.id = "wbanswersfile"; input.accept = ".txt,text/plain"; input.tabIndex = -1;
+      input.setAttribute("aria-hidden", "true");
+      input.hidden = true;
+      button.insertAdjacentElement("afterend", pickButton);
+      pickButton.insertAdjacentElement("afterend", input);
+      pickButton.addEventListener("click", () => input.click());
+      input.addEventListener("change", () => {
+        const f = input.files && input.files[0];
+        input.value = "";
+        if (!f) return;
+        f.arrayBuffer().then((buf) => {
+          const b = new Uint8Array(buf);
+          const body = b.length >= 3 && b[0] === 0xef && b[1] === 0xbb && b[2] === 0xbf ? b.subarray(3) : b;
+          let text;
+          try { text = new TextDecoder("utf-8", { fatal: true }).decode(body); } catch (e) { text = new TextDecoder("windows-1251").decode(body); }
+          picked = { name: f.name, text };
+          container.setAttribute("data-workbook-answers", f.name);
+          texts();
+        });
+      });
+    }
+    let busy = null, rendered = false, progress = 0;
+    const L = () => PoleTexts[view.language()];
+    function texts() {
+      PoleTexts.apply(button.parentNode, view.language());
+      if (busy) button.textContent = L().wbWriting(Math.floor(100 * progress));
+      if (pickButton && picked) pickButton.title = L().wbAnswersOf(picked.name);
+    }
+    function refresh() {
+      button.disabled = !!busy || !rendered || !view.data() || (o.enabled ? !o.enabled() : false);
+    }
+    // The answers picked belong to the run shown: a new run drops them.
+    view.on("status", (s) => {
+      rendered = s === "rendered";
+      if (s === "loading" && picked) { picked = null; container.removeAttribute("data-workbook-answers"); if (pickButton) pickButton.title = ""; texts(); }
+      refresh();
+    });
+    view.on("language", texts);
+
+    function save(blob, name) {
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+    }
+
+    button.addEventListener("click", () => {
+      const run = view.data();
+      if (!run || busy) return;
+      const t = run.t, lang = view.language();
+      let every = 1;
+      if (t.n > PoleWorkbook.SHEET_ROWS - 1) {
+        every = Math.ceil(t.n / (PoleWorkbook.SHEET_ROWS - 1));
+        if (!window.confirm(L().wbThin(t.n, every))) return;
+      }
+      const answers = o.answers ? o.answers() : picked ? picked.text : null;
+      const name = String(run.name || "Zapis.txt").replace(/\.[^.]*$/, "") + ".xlsx";
+      let w;
+      try { w = makeWorker(); } catch (e) { container.setAttribute("data-workbook", "error: " + e.message); return; }
+      busy = w; progress = 0;
+      container.setAttribute("data-workbook", "writing");
+      const t0 = performance.now();
+      refresh(); texts();
+      const end = () => { w.terminate(); busy = null; refresh(); texts(); };
+      w.onmessage = (e) => {
+        const d = e.data;
+        if (d.need !== undefined) {
+          // One slice, copied (the view keeps its positions).
+          const a = d.need, b = Math.min(t.n, a + SLICE);
+          const xyz = t.xyz.slice(3 * a, 3 * b), finite = t.finite.slice(a, b);
+          w.postMessage({ slice: { xyz, finite, count: b - a } }, [xyz.buffer, finite.buffer]);
+        } else if (d.progress !== undefined) {
+          progress = d.progress; texts();
+        } else if (d.blob) {
+          end();
+          container.setAttribute("data-workbook-ms", String(Math.round(performance.now() - t0)));
+          save(d.blob, name);
+          container.setAttribute("data-workbook", `saved ${name} ${d.blob.size}`);
+        } else if (d.failed) {
+          end();
+          container.setAttribute("data-workbook", "error: " + d.failed);
+        }
+      };
+      w.onerror = (e) => { e.preventDefault(); end(); container.setAttribute("data-workbook", "error: " + (e.message || "worker")); };
+      w.postMessage({ start: { n: t.n, repeat: t.repeat, ext: t.ext, kept: t.kept, name: run.name, lang, every,
+        summary: PoleTexts[lang].summary(t), answers } });
+    });
+    texts();
+    refresh();
+    return { refresh, element: button };
+  }
+
+  return { attach };
+})();
