@@ -44,7 +44,7 @@ def answers_of(path):
     with open(path, encoding="utf-8") as f:
         rows = [l.split() for l in f.read().splitlines() if l.strip()]
     model = int(rows[0][0])
-    count = {1: 7, 2: 7, 3: 8}[model]
+    count = {1: 7, 2: 7, 3: 9}[model]   # the menu, then six answers (eight for 3)
     return {"model": model, "dt": rows[count - 1][0], "rows": rows[:count]}
 
 
@@ -318,10 +318,12 @@ class Calc:
         r = CellRangeAddress()
         r.Sheet, r.StartColumn, r.StartRow, r.EndColumn, r.EndRow = 0, ncols + 1, 0, ncols + 14, 45
         sh.setPrintAreas((r,))
+        style = doc.getStyleFamilies().getByName("PageStyles").getByName(sh.PageStyle)
+        style.ScaleToPages = 1
         pdf = png[:-4] + ".pdf"
         import uno
         doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(pdf)), (self.prop("FilterName", "calc_pdf_Export"),))
-        subprocess.run(["pdftoppm", "-r", "60", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png[:-4]], check=True)
+        subprocess.run(["pdftoppm", "-r", "100", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png[:-4]], check=True)
         check_render(check, what, png, e, axes)
 
 

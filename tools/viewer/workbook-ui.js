@@ -94,7 +94,7 @@ const PoleWorkbookUI = (function () {
   function makeWorker() {
     if (!workerUrl) {
       const text = (id) => { const e = document.getElementById(id); if (!e) throw new Error("the page has no script " + id); return e.textContent; };
-      const src = text("pole-trajectory") + "\n" + text("pole-workbook") + "\n(" + String(workerMain) + ")();\n";
+      const src = text("pole-trajectory") + "\n" + text("pole-workbook") + "\nconst SLICE = " + SLICE + ";\n(" + String(workerMain) + ")();\n";
       workerUrl = URL.createObjectURL(new Blob([src], { type: "text/javascript" }));
     }
     return new Worker(workerUrl);

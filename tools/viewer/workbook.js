@@ -322,26 +322,18 @@
   const SHEET_ROWS = 1048576;          // rows of a sheet (Excel's and LibreOffice's limit)
   const AXES = ["x", "y", "z"];
 
-  // The projection a chart shows, by plot-trajectory's rule for a motion in
-  // a plane: an axis is flat when the run's extent along it is at most a
-  // thousandth of the largest extent; with one flat axis the chart is the
-  // plane of the other two; with two (a straight line) or three (a point)
-  // the plane of the two least flat (XY for a point). A run in space is
-  // seen along the axis of its largest extent (a helix along its field:
-  // its circles), z before y before x on a tie. { u, v, flat } axis
-  // indices, u before v in the order x, y, z.
-  //   projection({ lo: [-1, -1, 0], hi: [1, 1, 5] })      -> { u: 0, v: 1, flat: 2 }   (XY)
+  // The projection a chart shows: as the viewer lays its grid in 3D, the
+  // plane across the axis of least extent, z on a tie (then x); for a run
+  // in a plane that plane, for a straight line along an axis or a point
+  // the plane with z. { u, v, flat } axis indices, u before v in the order
+  // x, y, z.
+  //   projection({ lo: [-6, -6, 0], hi: [6, 6, 5] })      -> { u: 0, v: 1, flat: 2 }   (XY: a flat helix's circles)
   //   projection({ lo: [0, 0, 2], hi: [3, 1, 2] })        -> { u: 0, v: 1, flat: 2 }   (the plane z = 2)
   //   projection({ lo: [0, -1, -1], hi: [1e-4, 1, 1] })   -> { u: 1, v: 2, flat: 0 }   (YZ)
   function projection(ext) {
     const d = [0, 1, 2].map((k) => halfWidthOf(ext.lo[k], ext.hi[k]));
-    const s = Math.max(d[0], d[1], d[2]);
-    const flat = [0, 1, 2].filter((k) => d[k] <= 1e-3 * s);
-    let thin;
-    if (flat.length === 1) thin = flat[0];
-    else if (flat.length === 2) thin = [0, 1, 2].find((k) => !flat.includes(k)) === 2 ? 0 : 2;
-    else if (flat.length === 3) thin = 2;
-    else thin = [2, 1, 0].reduce((a, k) => (d[k] > d[a] ? k : a), 2);
+    let thin = 2;
+    for (let k = 0; k < 3; k++) if (d[k] < d[thin]) thin = k;
     const [u, v] = [0, 1, 2].filter((k) => k !== thin);
     return { u, v, flat: thin };
   }
