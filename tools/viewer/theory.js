@@ -269,7 +269,7 @@
     if (v === null || v === undefined || !isFinite(v)) return "—";
     if (v === 0) return "0";
     const s = v.toPrecision(6);
-    return (s.indexOf("e") >= 0 ? s.replace(/\.?0+e/, "e") : s.indexOf(".") >= 0 ? s.replace(/\.?0+$/, "") : s).replace("-", "−");
+    return (s.indexOf("e") >= 0 ? s.replace(/\.?0+e/, "e") : s.indexOf(".") >= 0 ? s.replace(/\.?0+$/, "") : s).replace(/^-/, "−");
   }
   function formatRel(v) {
     if (v === null || v === undefined || !isFinite(v)) return "—";
@@ -423,7 +423,9 @@
         "the energy of the motion across B in the drift's frame; measured from the speed taken from positions (" + k + " steps) at the start and the end")
         : tx("скорость поперёк B равна нулю: энергия не растёт", "no velocity across B: no energy gain")));
     out.rows.push(row("gainRun", LABELS.gainRun, vperp > 0 && span > 0 ? Math.pow(g, span) - 1 : null, gainRunMe,
-      vperp > 0 && span > 0 ? tx("за " + span + " шагов", "over " + span + " steps") : undefined));
+      vperp > 0 && span > 0 ? tx("за " + span + " шагов", "over " + span + " steps")
+        : vperp > 0 ? tx("расчёт слишком короток, чтобы взять скорость в начале и в конце", "the run is too short to take the speed at its start and its end")
+          : tx("скорость поперёк B равна нулю: энергия не растёт", "no velocity across B: no energy gain")));
     const G = Math.pow(g, N) - 1, G2 = Math.pow(1 + wdt * wdt / 4, 2 * N) - 1;
     out.sentences.push(tx(
       "Явный шаг умножает энергию вращения на 1 + (ω·Δt)² = 1 + " + format(wdt * wdt) + " за шаг, за расчёт на " + pct(G) +
