@@ -125,7 +125,7 @@ table = [
     ([".", "-o", "x.xlsx"], 1, ".: not a readable file", "x.xlsx"),
     (["comma.txt", "-o", "kept.xlsx"], 1, "comma.txt: not a trajectory file (line 1: not a number: 1,5)", None),
     ([good, "-o", "x.xlsx", "-a", "answers.txt"], 1,
-     "answers.txt: not an answers file of pole (its first line is not the menu's 1, 2 or 3)", "x.xlsx"),
+     "answers.txt: not the answers of a run of pole (as the program reads them, they end or leave the menu before a run)", "x.xlsx"),
     ([good, "-o", "x.xlsx", "-a", "none.txt"], 1, "none.txt: the answers file cannot be read (No such file or directory)", "x.xlsx"),
     (["comma.txt", "-o", "comma.txt"], 2, "-o comma.txt is the trajectory file comma.txt itself; choose another output", None),
     ([good, "--every", "0"], 2, "--every needs a whole number from 1 up, not 0", None),

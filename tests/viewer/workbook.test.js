@@ -178,12 +178,14 @@ test("the answers as the program asks them", () => {
     ["X", [0, 0, 0]], ["T", [107]], ["dt", [0.05]]]);
   assert.strictEqual(g.dtText, "0.05");
   // Typed at a terminal, with a refused answer asked again; CRLF; a byte-order mark.
-  const t = W.answersOf("\ufeff2\r\n1 0 0\r\n0 0 0\r\n0,1 1 0\r\n0 0.1 0\r\n0 0 1\r\n10\r\n0.01\r\n");
+  const t = W.answersOf("\ufeff2\r\n1 0 0\r\n0 0 0\r\n0,1 1 0\r\n0 0.1 0\r\n0 0 1\r\n10\r\n0.01\r\n", true);
   assert.deepStrictEqual(t.rows.map((r) => r.label + " " + r.text), ["menu 2", "X 1 0 0", "S 0 0 0", "V 0 0.1 0", "B 0 0 1", "T 10", "dt 0.01"]);
   // The power law: the exponents on two lines or on one.
   const p = W.answersOf("3\n1 0 0\n0 0 0\n0 0 100\n0 1 0\n-2 -2 -2 -10 -10 -10\n6.25\n0.002\n");
   assert.deepStrictEqual(p.rows.map((r) => r.label + " " + r.text).slice(5), ["abc -2 -2 -2", "def -10 -10 -10", "T 6.25", "dt 0.002"]);
   assert.strictEqual(W.answersOf("hello\n"), null);
+  // Piped, the comma stops the program before a run: no answers of a run.
+  assert.strictEqual(W.answersOf("2\n1 0 0\n0 0 0\n0,1 1 0\n0 0.1 0\n0 0 1\n10\n0.01\n"), null);
   assert.strictEqual(W.answersOf("7\n1 2 3\n"), null);
 });
 

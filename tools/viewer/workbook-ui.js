@@ -3,7 +3,9 @@
  *
  *   PoleWorkbookUI.attach(view, {
  *       after: element,             the button goes after it
- *       answers: function () { return "1\n1 0 0.05\n..." },   the run's answers, or null
+ *       answers: function () { return { text: "1\n1 0 0.05\n...", typed: false } },
+ *                                   the run's answers (typed: a line an answer, as a
+ *                                   person typed them; else as a file), or null
  *       picker: true                an Answers… button too (the viewer page:
  *                                   the answers file of the run it shows)
  *       enabled: function () { return true }   whether the run has ended (the
@@ -12,7 +14,7 @@
  *
  * The button is enabled when the view shows a whole run (status
  * "rendered"). The worker is made from the text of the page's scripts of
- * ids pole-trajectory and pole-workbook (a page opened from file:// can
+ * ids pole-trajectory, pole-theory and pole-workbook (a page opened from file:// can
  * start a worker from nothing else), and takes the positions from the
  * page a slice at a time, as it writes them: no frame waits for more than
  * the copy of one slice. A run longer than a sheet holds is offered as
@@ -42,46 +44,31 @@ const PoleWorkbookUI = (function () {
   // workbook built with the browser's deflate, the Blob sent back.
   function workerMain() {
     const W = self.PoleWorkbook;
-    let job = null, waiting = null;
+    let waiting = null;
     const ask = (from) => new Promise((resolve) => { waiting = resolve; self.postMessage({ need: from }); });
     self.onmessage = async (e) => {
       const d = e.data;
       if (d.slice) { const w = waiting; waiting = null; w(d.slice); return; }
       if (!d.start) return;
-      job = d.start;
+      const job = d.start;
       try {
-        const n = job.n;
-        // Each pass asks for the positions from 0 to n, a slice at a time.
-        const pass = async (each) => {
-          for (let k = 0; k < n;) {
-            const s = await ask(k);
-            for (let i = 0; i < s.count; i++) each(k + i, s.xyz[3 * i], s.xyz[3 * i + 1], s.xyz[3 * i + 2], s.finite[i]);
-            k += s.count;
-            if (s.count === 0) throw new Error("no positions from " + k);
-            await each.flush();
-          }
-        };
-        const t = { n, repeat: job.repeat, ext: job.ext, kept: job.kept };
-        if (n > W.SHEET_ROWS - 1 || job.every > 1) {
-          const tr = new W.Turns(W.SHEET_ROWS), f = (k, x, y, z, fin) => tr.add(k, x, y, z, fin);
-          f.flush = () => Promise.resolve();
-          await pass(f);
-          t.turning = tr.over ? null : tr.list;
+        // The positions, a slice at a time: the theory and the turning
+        // points need them all.
+        const n = job.n, xyz = new Float64Array(3 * n), finite = new Uint8Array(n);
+        for (let k = 0; k < n;) {
+          const s = await ask(k);
+          if (s.count === 0) throw new Error("no positions from " + k);
+          xyz.set(s.xyz, 3 * k); finite.set(s.finite, k);
+          k += s.count;
         }
-        const given = job.answers ? W.answersOf(job.answers) : null;
+        const t = { n, repeat: job.repeat, ext: job.ext, kept: job.kept, xyz, finite };
+        const given = job.answers ? W.answersOf(job.answers.text, job.answers.typed) : null;
+        const theory = given ? W.theoryOf(given.inputs, t, job.lang) : null;
         const p = W.plan(t, { name: job.name, lang: job.lang, summary: job.summary, every: job.every,
-          dt: given ? given.dt : 0, dtText: given ? given.dtText : "", answers: given ? given.rows : null });
+          dt: given ? given.dt : 0, dtText: given ? given.dtText : "", answers: given ? given.rows : null,
+          theory: theory && theory.rows, sentences: theory && theory.sentences });
         const sink = new W.MemorySink();
-        let done = 0;
-        await W.write(p, async (sheet) => {
-          const f = (k, x, y, z, fin) => sheet.add(k, x, y, z, fin);
-          f.flush = async () => {
-            await sheet.flush();
-            done = Math.min(n, done + SLICE);
-            self.postMessage({ progress: done / n });
-          };
-          await pass(f);
-        }, sink, W.browserDeflate());
+        await W.write(p, W.feedArrays(t, SLICE, (done) => self.postMessage({ progress: done / n })), sink, W.browserDeflate());
         const blob = new Blob(sink.parts, { type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" });
         self.postMessage({ blob, rows: p.rows, every: p.sel.every });
       } catch (err) {
@@ -94,7 +81,7 @@ const PoleWorkbookUI = (function () {
   function makeWorker() {
     if (!workerUrl) {
       const text = (id) => { const e = document.getElementById(id); if (!e) throw new Error("the page has no script " + id); return e.textContent; };
-      const src = text("pole-trajectory") + "\n" + text("pole-workbook") + "\nconst SLICE = " + SLICE + ";\n(" + String(workerMain) + ")();\n";
+      const src = text("pole-trajectory") + "\n" + text("pole-theory") + "\n" + text("pole-workbook") + "\nconst SLICE = " + SLICE + ";\n(" + String(workerMain) + ")();\n";
       workerUrl = URL.createObjectURL(new Blob([src], { type: "text/javascript" }));
     }
     return new Worker(workerUrl);
@@ -175,7 +162,7 @@ const PoleWorkbookUI = (function () {
         every = Math.ceil(t.n / (PoleWorkbook.SHEET_ROWS - 1));
         if (!window.confirm(L().wbThin(t.n, every))) return;
       }
-      const answers = o.answers ? o.answers() : picked ? picked.text : null;
+      const answers = o.answers ? o.answers() : picked ? { text: picked.text, typed: false } : null;
       const name = String(run.name || "Zapis.txt").replace(/\.[^.]*$/, "") + ".xlsx";
       let w;
       try { w = makeWorker(); } catch (e) { container.setAttribute("data-workbook", "error: " + e.message); return; }

@@ -446,40 +446,48 @@
       L, lang: o.lang === "ru" ? "ru" : "en", room: (o.rowsMax || SHEET_ROWS) - 1, name: String(o.name || "Zapis.txt"), sheet: sheetName(o.name),
       n, repeat: t.repeat ? 1 : 0, ext: t.ext, kept: t.kept, summary: o.summary || "",
       dt: hasTime ? o.dt : 0, dtText: hasTime ? String(o.dtText || o.dt) : "", time: hasTime ? stepTime(o.dtText, o.dt) : null,
-      cols, sel, rows: sel.rows, answers: o.answers || null, theory: o.theory || null
+      cols, sel, rows: sel.rows, answers: o.answers || null, theory: o.theory || null, sentences: o.sentences || null
     };
   }
 
-  // ---- The answers of a run, as the program asks them (the menu's
-  // choice, then per model its vectors and numbers, in the order of its
-  // prompts): [{ label, values, text }] and the time step. A line that is
-  // not all numbers is left out (typed at a terminal, it is asked again).
+  // ---- The answers of a run, read as the program reads them (theory.js:
+  // piped, or typed a line an answer with refused lines asked again), as
+  // rows in the order of the program's prompts: [{ label, values, text }],
+  // with the inputs and the time step; null when the text is not the
+  // answers of a run.
   //   answersOf("1\n1 0 0.05\n0 0 1\n0 0 0\n0 0 0\n107\n0.05\n")
-  //     -> { rows: [{ label: "menu", values: [1] }, { label: "V", values: [1, 0, 0.05] }, ...], dt: 0.05, dtText: "0.05" }
+  //     -> { rows: [{ label: "menu", values: [1] }, { label: "V", values: [1, 0, 0.05] }, ...], dt: 0.05, dtText: "0.05", inputs }
   const ASKED = {
-    1: [["V", 3], ["B", 3], ["E", 3], ["X", 3], ["T", 1], ["dt", 1]],
-    2: [["X", 3], ["S", 3], ["V", 3], ["B", 3], ["T", 1], ["dt", 1]],
-    3: [["X", 3], ["S", 3], ["M", 3], ["V", 3], ["abc", 3], ["def", 3], ["T", 1], ["dt", 1]]
+    1: ["V", "B", "E", "X", "T", "dt"],
+    2: ["X", "S", "V", "B", "T", "dt"],
+    3: ["X", "S", "M", "V", "abc", "def", "T", "dt"]
   };
-  const NUMBER_TEXT = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
-  function answersOf(text) {
-    const lines = String(text || "").replace(/^\ufeff/, "").split(/\r?\n/).map((l) => l.trim()).filter(Boolean);
-    const fields = lines.map((l) => l.split(/[ \t]+/)).filter((f) => f.every((w) => NUMBER_TEXT.test(w)));
-    if (!fields.length) return null;
-    const model = Number(fields[0][0]);
-    if (!ASKED[model] || fields[0].length !== 1) return null;
-    const rows = [{ label: "menu", values: [model], text: fields[0][0] }];
-    let at = 1, dt = 0, dtText = "";
-    for (const [label, count] of ASKED[model]) {
-      // The six exponents on one line: a, b, c and d, e, f.
-      if (label === "abc" && at < fields.length && fields[at].length === 6) fields.splice(at, 1, fields[at].slice(0, 3), fields[at].slice(3));
-      while (at < fields.length && fields[at].length !== count) at++;
-      if (at >= fields.length) break;
-      const f = fields[at++];
-      rows.push({ label, values: f.map(Number), text: f.join(" ") });
-      if (label === "dt") { dt = Number(f[0]); dtText = f[0]; }
-    }
-    return { model, rows, dt, dtText };
+  function theoryModule() {
+    return typeof PoleTheory !== "undefined" ? PoleTheory : typeof require === "function" ? require("./theory.js") : null;
+  }
+  function answersOf(text, typed) {
+    const P = theoryModule();
+    const r = P.parseAnswers(String(text || ""), { typed: !!typed });
+    if (!r.ok) return null;
+    const inp = r.inputs;
+    const value = (label) => label === "abc" ? inp.exps.slice(0, 3) : label === "def" ? inp.exps.slice(3) : [].concat(inp[label]);
+    const rows = [{ label: "menu", values: [inp.model], text: String(inp.model) }].concat(ASKED[inp.model].map((label) => {
+      const values = value(label);
+      return { label, values, text: values.map(num).join(" ") };
+    }));
+    return { model: inp.model, rows, dt: inp.dt, dtText: num(inp.dt), inputs: inp };
+  }
+  // The theory's rows for the answers' sheet (theory.js's compare), in
+  // the workbook's language: { rows: [{ name, theory, measured, diff,
+  // note }], sentences: [text] }.
+  function theoryOf(inputs, t, lang) {
+    const c = theoryModule().compare(inputs, t);
+    const l = lang === "ru" ? "ru" : "en";
+    return {
+      rows: c.rows.map((r) => ({ name: r.label[l] + (r.unit ? ", " + r.unit[l] : ""), theory: r.theory === null ? "" : r.theory,
+        measured: r.measured === null ? "" : r.measured, diff: r.relDiff === null ? "" : r.relDiff, note: r.note ? r.note[l] : "" })),
+      sentences: c.sentences.map((x) => x[l])
+    };
   }
 
   // ---- The run's sheet.
@@ -643,6 +651,10 @@
       row(L.theoryHead.map((text) => ({ text })));
       for (const t of p.theory) row([t.name, t.theory, t.measured, t.diff, t.note]);
     }
+    if (p.sentences && p.sentences.length) {
+      row([]);
+      for (const text of p.sentences) row([text]);
+    }
     return HEAD + `<worksheet ${NS}><cols><col min="1" max="1" width="46" customWidth="1"/>` +
       `<col min="2" max="4" width="18" customWidth="1"/><col min="5" max="5" width="60" customWidth="1"/></cols>` +
       `<sheetData>${rows.join("")}</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>`;
@@ -774,6 +786,6 @@
 
   return {
     crc32, Zip, MemorySink, browserDeflate, nodeDeflate, xml, num, column, projection, Turns, selection, stepTime,
-    sheetName, answersOf, plan, write, feedArrays, turningOf, SHEET_ROWS, TEXTS
+    sheetName, answersOf, theoryOf, plan, write, feedArrays, turningOf, SHEET_ROWS, TEXTS
   };
 });

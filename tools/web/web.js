@@ -266,7 +266,7 @@
   }
   function finishRun(r) {
     r.done = true;
-    ranWith = r.file ? A.decode(r.file) : r.sent.join("\n") + "\n";
+    ranWith = r.file ? { text: A.decode(r.file), typed: false } : { text: r.sent.join("\n") + "\n", typed: true };
     setTimeout(workbook.refresh, 0);
     if (r.worker) r.worker.terminate();
     if (run === r) run = null;
