@@ -143,14 +143,14 @@ check(sorted(os.listdir(bad)) == ["answers.txt", "comma.txt", "empty.txt", "kept
       "nothing else left behind: %r" % sorted(os.listdir(bad)))
 # --every: the choice is written on the sheet.
 r = run([good, "-o", "every.xlsx", "--every", "100"])
-if check(r.returncode == 0 and "every 100-th position" in r.stdout, "--every 100: %r %r" % (r.stdout, r.stderr)):
+if check(r.returncode == 0 and "every 100th position" in r.stdout, "--every 100: %r %r" % (r.stdout, r.stderr)):
     import openpyxl
     ws = openpyxl.load_workbook(os.path.join(work, "every.xlsx"))["gyration"]
     steps = [row[0] for row in ws.iter_rows(min_row=2, max_col=1, values_only=True) if row[0] is not None]
     check(set(range(1, 2142, 100)) <= set(steps) and steps[-1] == 2141 and len(steps) < 22 + 40,
           "--every 100: the start, the end, every 100-th and the turning points: %d rows, %r ... %r" % (len(steps), steps[:4], steps[-2:]))
     notes = " ".join(str(ws.cell(row=r, column=7).value or "") for r in range(1, 8))
-    check("Every 100-th position" in notes, "--every 100: the sheet says so: %r" % notes)
+    check("Every 100th position" in notes, "--every 100: the sheet says so: %r" % notes)
 
 print("%d passed, %d failed" % (passes, fails))
 shutil.rmtree(work, ignore_errors=True)

@@ -114,7 +114,9 @@ test("XML text: escapes, and characters XML 1.0 does not hold replaced", () => {
   assert.strictEqual(W.xml("Ответы |Δr|"), "Ответы |Δr|");
 });
 
-test("columns, sheet names, times of the steps", () => {
+test("columns, sheet names, ordinals, times of the steps", () => {
+  assert.deepStrictEqual([1, 2, 3, 4, 11, 12, 13, 21, 22, 101, 111, 112].map(W.nth).join(" "),
+    "1st 2nd 3rd 4th 11th 12th 13th 21st 22nd 101st 111th 112th");
   assert.deepStrictEqual([0, 1, 25, 26, 27, 51, 52, 701, 702, 16383].map(W.column),
     ["A", "B", "Z", "AA", "AB", "AZ", "BA", "ZZ", "AAA", "XFD"]);
   assert.deepStrictEqual(["Zapis.txt", "run[1]:a*b?.txt", "a/b\\c", "", "Ответы.txt", "ответы", "x".repeat(40) + ".txt", "'q'.txt", "two.dots.txt"].map(W.sheetName),

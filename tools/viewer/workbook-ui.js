@@ -29,7 +29,7 @@ const PoleWorkbookUI = (function () {
     en: { wbSave: "Workbook (.xlsx)", wbTitle: "The run as a workbook for LibreOffice Calc or Excel: the table, a chart, the answers and the theory",
       wbAnswers: "Answers…", wbAnswersTitle: "The answers file of the run shown: the workbook gets its time column, answers and theory",
       wbWriting: (p) => `Workbook… ${p} %`,
-      wbThin: (n, every) => `The run has ${n} positions, more than a sheet's 1,048,576 rows. Write every ${every}-th position ` +
+      wbThin: (n, every) => `The run has ${n} positions, more than a sheet's 1,048,576 rows. Write every ${PoleWorkbook.nth(every)} position ` +
         "(the start, the end and every turning point kept)?",
       wbAnswersOf: (name) => `answers: ${name}` },
     ru: { wbSave: "Таблица (.xlsx)", wbTitle: "Расчёт как книга для LibreOffice Calc или Excel: таблица, график, ответы и теория",

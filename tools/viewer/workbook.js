@@ -77,6 +77,12 @@
     return (c ^ -1) >>> 0;
   }
 
+  // An English ordinal: 2nd, 3rd, 11th, 21st.
+  function nth(k) {
+    const t = k % 100, u = k % 10;
+    return k + (t >= 11 && t <= 13 ? "th" : u === 1 ? "st" : u === 2 ? "nd" : u === 3 ? "rd" : "th");
+  }
+
   const encoder = new TextEncoder();
   const utf8 = (s) => encoder.encode(s);
 
@@ -229,7 +235,13 @@
       z.on("error", (e) => { failed = e; });
       const take = () => { if (failed) throw failed; const g = got; got = []; return g; };
       return {
-        push: (b) => new Promise((resolve, reject) => z.write(b, (e) => (e ? reject(e) : resolve(take())))),
+        // The stream compresses in node's thread pool while the next batch
+        // is made: a push waits only when the stream holds more than its
+        // high-water mark.
+        push: (b) => new Promise((resolve, reject) => {
+          if (z.write(b)) { try { resolve(take()); } catch (e) { reject(e); } return; }
+          z.once("drain", () => { try { resolve(take()); } catch (e) { reject(e); } });
+        }),
         end: () => new Promise((resolve, reject) => {
           z.on("end", () => { try { resolve(take()); } catch (e) { reject(e); } });
           z.end();
@@ -279,9 +291,9 @@
       noDt: "Line k of the file is the position after k steps; with the answers (the time step) the table has the time too.",
       dr: "|Δr|: the distance from the position before (the speed times the step).",
       over: (n) => `The run has ${n} positions, more than the 1,048,575 rows a sheet holds under its header.`,
-      thinned: (every, rows, turns) => `Every ${every}-th position is written (${rows} rows), with the start, the end and ` +
+      thinned: (every, rows, turns) => `Every ${nth(every)} position is written (${rows} rows), with the start, the end and ` +
         `${turns} turning points (where a coordinate turns back); the step column gives each row's step.`,
-      thinnedNoTurns: (every, rows) => `Every ${every}-th position is written (${rows} rows), with the start and the end; ` +
+      thinnedNoTurns: (every, rows) => `Every ${nth(every)} position is written (${rows} rows), with the start and the end; ` +
         `the turning points were too many to keep; the step column gives each row's step.`,
       notFinite: "A coordinate that is not finite is the text inf, -inf or nan.",
       projection: (p) => `${p} projection`, plane: (p, axis, v) => `plane ${p}, ${axis} = ${v}`,
@@ -504,26 +516,63 @@
   }
   function noteColumn(p) { return p.cols.length + 1; }
 
-  // The rows as text, a batch at a time: Sheet.add takes the positions in
-  // order and keeps those of the plan; flush hands the text so far to the
-  // zip.
+  // The rows as bytes, a batch at a time: Sheet.add takes the positions in
+  // order and keeps those of the plan, writing each row's XML straight
+  // into a buffer (the sheet is most of a workbook: a million rows are
+  // 200 MB of XML, written without a string a row); flush hands the bytes
+  // so far to the zip.
+  function Bytes(size) { this.b = new Uint8Array(size); this.n = 0; }
+  Bytes.prototype.room = function (k) {
+    if (this.n + k <= this.b.length) return;
+    const b = new Uint8Array(Math.max(2 * this.b.length, this.n + k));
+    b.set(this.b.subarray(0, this.n));
+    this.b = b;
+  };
+  // ASCII text (the numbers' spellings, the markup), one byte a character.
+  Bytes.prototype.ascii = function (s) {
+    const b = this.b;
+    let n = this.n;
+    for (let i = 0; i < s.length; i++) b[n++] = s.charCodeAt(i);
+    this.n = n;
+  };
+  Bytes.prototype.bytes = function (u) { this.room(u.length); this.b.set(u, this.n); this.n += u.length; };
+  // A whole number from 0 up, in decimal.
+  Bytes.prototype.int = function (v) {
+    const b = this.b;
+    let d = 1;
+    while (d * 10 <= v) d *= 10;
+    let n = this.n;
+    for (; d >= 1; d /= 10) { const q = Math.floor(v / d); b[n++] = 48 + q; v -= q * d; }
+    this.n = n;
+  };
+  Bytes.prototype.take = function () { const out = this.b.slice(0, this.n); this.n = 0; return out; };
+
+  const ROW_ROOM = 1024;            // bytes a row of numbers takes at most (six cells of 25-digit numbers)
   function Sheet(p, emit) {
-    this.p = p; this.emit = emit; this.parts = []; this.row = 1;
+    this.p = p; this.emit = emit; this.out = new Bytes(1 << 20); this.row = 1;
     this.prev = [0, 0, 0]; this.prevFin = 0; this.noted = notes(p); this.noteAt = 0;
     this.letters = p.cols.map((c, i) => column(i));
     this.noteLetter = column(noteColumn(p));
   }
   // The notes go into the first rows, in the column after the table.
   Sheet.prototype.note = function (r) {
-    if (this.noteAt >= this.noted.length || r - 1 !== this.noteAt) return "";
-    return inlineString(this.noteLetter + r, this.noted[this.noteAt++]);
+    if (this.noteAt >= this.noted.length || r - 1 !== this.noteAt) return;
+    this.out.bytes(utf8(inlineString(this.noteLetter + r, this.noted[this.noteAt++])));
   };
   Sheet.prototype.header = function () {
     const L = this.p.L;
     const names = { step: L.step, time: L.time, x: "x", y: "y", z: "z", dr: "|Δr|" };
-    const cells = this.p.cols.map((c, i) => inlineString(this.letters[i] + "1", names[c], 1)).join("");
-    this.parts.push(`<row r="1">${cells}${this.note(1)}</row>`);
+    this.out.bytes(utf8(`<row r="1">${this.p.cols.map((c, i) => inlineString(this.letters[i] + "1", names[c], 1)).join("")}`));
+    this.note(1);
+    this.out.bytes(utf8("</row>"));
     this.row = 2;
+  };
+  // One cell: <c r="COLROW"><v>NUMBER</v></c>, or the text of a value that
+  // is not finite.
+  Sheet.prototype.cell = function (col, r, v) {
+    const o = this.out;
+    if (v - v !== 0) { o.bytes(utf8(inlineString(col + r, v !== v ? "nan" : v > 0 ? "inf" : "-inf"))); return; }
+    o.ascii('<c r="'); o.ascii(col); o.int(r); o.ascii('"><v>'); o.ascii(num(v)); o.ascii("</v></c>");
   };
   Sheet.prototype.add = function (k, x, y, z, fin) {
     const p = this.p;
@@ -537,17 +586,18 @@
     }
     this.prev[0] = x; this.prev[1] = y; this.prev[2] = z; this.prevFin = fin;
     if (p.sel.keep && !p.sel.keep(k)) return;
-    const r = this.row++, s = k + 1, l = this.letters;
-    let c = `<row r="${r}"><c r="A${r}"><v>${s}</v></c>`, i = 1;
-    if (p.time) { c += `<c r="${l[1]}${r}"><v>${num(p.time(s))}</v></c>`; i = 2; }
-    c += numberCell(l[i] + r, x) + numberCell(l[i + 1] + r, y) + numberCell(l[i + 2] + r, z);
+    const r = this.row++, s = k + 1, l = this.letters, o = this.out;
+    o.room(ROW_ROOM);
+    o.ascii('<row r="'); o.int(r); o.ascii('"><c r="A'); o.int(r); o.ascii('"><v>'); o.int(s); o.ascii("</v></c>");
+    let i = 1;
+    if (p.time) { this.cell(l[1], r, p.time(s)); i = 2; }
+    this.cell(l[i], r, x); this.cell(l[i + 1], r, y); this.cell(l[i + 2], r, z);
     // The first row has no position before it: its |Δr| is left empty.
-    if (k > 0) c += dr === dr ? `<c r="${l[i + 3]}${r}"><v>${num(dr)}</v></c>` : inlineString(l[i + 3] + r, "nan");
-    if (r - 1 <= this.noted.length) c += this.note(r);
-    this.parts.push(c + "</row>");
+    if (k > 0) this.cell(l[i + 3], r, dr);
+    if (r - 1 <= this.noted.length) this.note(r);
+    o.ascii("</row>");
   };
-  Sheet.prototype.text = function () { const s = this.parts.join(""); this.parts = []; return s; };
-  Sheet.prototype.flush = function () { return this.parts.length ? this.emit(this.text()) : Promise.resolve(); };
+  Sheet.prototype.flush = function () { return this.out.n ? this.emit(this.out.take()) : Promise.resolve(); };
 
   // ---- The chart: a scatter of the projection's two columns, with equal
   // scales (the plot area's size set by hand, the axes' ranges those of the
@@ -742,7 +792,7 @@
         // The notes of a run shorter than they are: rows of their own.
         while (sheet.noteAt < sheet.noted.length) {
           const r = sheet.noteAt + 1;
-          if (r >= sheet.row) sheet.parts.push(`<row r="${r}">${sheet.note(r)}</row>`); else break;
+          if (r >= sheet.row) { sheet.out.bytes(utf8(`<row r="${r}">`)); sheet.note(r); sheet.out.bytes(utf8("</row>")); } else break;
         }
         await sheet.flush();
         await hand(sheetTail(c));
@@ -786,6 +836,6 @@
 
   return {
     crc32, Zip, MemorySink, browserDeflate, nodeDeflate, xml, num, column, projection, Turns, selection, stepTime,
-    sheetName, answersOf, theoryOf, plan, write, feedArrays, turningOf, SHEET_ROWS, TEXTS
+    sheetName, answersOf, theoryOf, plan, write, nth, feedArrays, turningOf, SHEET_ROWS, TEXTS
   };
 });
