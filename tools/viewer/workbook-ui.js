@@ -19,7 +19,9 @@
  * page a slice at a time, as it writes them: no frame waits for more than
  * the copy of one slice. A run longer than a sheet holds is offered as
  * every k-th position (confirm). What happens is the container's
- * data-workbook attribute: "writing", "saved NAME BYTES", "error: REASON".
+ * data-workbook attribute: "writing", "saved NAME BYTES", "error: REASON";
+ * data-workbook-ms the time from the click to the file, data-workbook-times
+ * the worker's parts of it ("positions 80, theory 900, workbook 5200, blob 3").
  *
  * Browser only. */
 const PoleWorkbookUI = (function () {
@@ -44,8 +46,15 @@ const PoleWorkbookUI = (function () {
   // workbook built with the browser's deflate, the Blob sent back.
   function workerMain() {
     const W = self.PoleWorkbook;
-    let waiting = null;
-    const ask = (from) => new Promise((resolve) => { waiting = resolve; self.postMessage({ need: from }); });
+    let waiting = null, spare = null;
+    // The buffers of the slice before go back with the ask for the next,
+    // so that the page fills the same two again and makes none.
+    const ask = (from) => new Promise((resolve) => {
+      waiting = resolve;
+      if (spare) self.postMessage({ need: from, xyz: spare.xyz, finite: spare.finite }, [spare.xyz.buffer, spare.finite.buffer]);
+      else self.postMessage({ need: from });
+      spare = null;
+    });
     self.onmessage = async (e) => {
       const d = e.data;
       if (d.slice) { const w = waiting; waiting = null; w(d.slice); return; }
@@ -58,19 +67,27 @@ const PoleWorkbookUI = (function () {
         for (let k = 0; k < n;) {
           const s = await ask(k);
           if (s.count === 0) throw new Error("no positions from " + k);
-          xyz.set(s.xyz, 3 * k); finite.set(s.finite, k);
+          xyz.set(s.xyz.subarray(0, 3 * s.count), 3 * k); finite.set(s.finite.subarray(0, s.count), k);
           k += s.count;
+          spare = s;
         }
         const t = { n, repeat: job.repeat, ext: job.ext, kept: job.kept, xyz, finite };
+        const times = [], t0 = Date.now();
+        let at = t0;
+        const lap = (what) => { const now = Date.now(); times.push(`${what} ${now - at}`); at = now; };
+        lap("positions");
         const given = job.answers ? W.answersOf(job.answers.text, job.answers.typed) : null;
         const theory = given ? W.theoryOf(given.inputs, t, job.lang) : null;
+        lap("theory");
         const p = W.plan(t, { name: job.name, lang: job.lang, summary: job.summary, every: job.every,
           dt: given ? given.dt : 0, dtText: given ? given.dtText : "", answers: given ? given.rows : null,
           theory: theory && theory.rows, sentences: theory && theory.sentences });
         const sink = new W.MemorySink();
         await W.write(p, W.feedArrays(t, SLICE, (done) => self.postMessage({ progress: done / n })), sink, W.browserDeflate());
+        lap("workbook");
         const blob = new Blob(sink.parts, { type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" });
-        self.postMessage({ blob, rows: p.rows, every: p.sel.every });
+        lap("blob");
+        self.postMessage({ blob, rows: p.rows, every: p.sel.every, times: times.join(", ") });
       } catch (err) {
         self.postMessage({ failed: String(err && err.message || err) });
       }
@@ -174,15 +191,18 @@ const PoleWorkbookUI = (function () {
       w.onmessage = (e) => {
         const d = e.data;
         if (d.need !== undefined) {
-          // One slice, copied (the view keeps its positions).
+          // One slice, copied (the view keeps its positions) into the
+          // buffers the worker gave back, or two new ones the first time.
           const a = d.need, b = Math.min(t.n, a + SLICE);
-          const xyz = t.xyz.slice(3 * a, 3 * b), finite = t.finite.slice(a, b);
+          const xyz = d.xyz || new Float64Array(3 * SLICE), finite = d.finite || new Uint8Array(SLICE);
+          xyz.set(t.xyz.subarray(3 * a, 3 * b)); finite.set(t.finite.subarray(a, b));
           w.postMessage({ slice: { xyz, finite, count: b - a } }, [xyz.buffer, finite.buffer]);
         } else if (d.progress !== undefined) {
           progress = d.progress; texts();
         } else if (d.blob) {
           end();
           container.setAttribute("data-workbook-ms", String(Math.round(performance.now() - t0)));
+          container.setAttribute("data-workbook-times", d.times);
           save(d.blob, name);
           container.setAttribute("data-workbook", `saved ${name} ${d.blob.size}`);
         } else if (d.failed) {
