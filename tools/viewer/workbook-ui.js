@@ -187,7 +187,9 @@ const PoleWorkbookUI = (function () {
       container.setAttribute("data-workbook", "writing");
       const t0 = performance.now();
       refresh(); texts();
-      const end = () => { w.terminate(); busy = null; refresh(); texts(); };
+      // The worker ends in a task of its own: its heap (the positions, the
+      // workbook's parts) goes with it, not in the task that saves.
+      const end = () => { setTimeout(() => w.terminate(), 0); busy = null; refresh(); texts(); };
       w.onmessage = (e) => {
         const d = e.data;
         if (d.need !== undefined) {
