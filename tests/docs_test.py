@@ -28,6 +28,10 @@
                                  the block is then the screen as a person
                                  sees it, the typed answers echoed.
 
+      <!-- run needs: WHAT[, WHAT] -->  a run that needs a tool beside the
+                                 program: WHAT is a command on the PATH, or
+                                 python3:MODULE; a block whose tool is not
+                                 installed is counted as skipped, and says so
   The scratch folder is shown as /home/student/pole in a run's output;
 - every apt-get line of the READMEs and docs/*.md (in a code block or in
   prose) names the packages of whole groups of .ci/packages.txt, the one
@@ -44,6 +48,9 @@
   below (ANSWERS); the pages' own words (the viewer's and the program
   page's, held to their catalogues by the pages' tests) are taken from
   their sources (PAGE_TEXTS);
+- every line of a README's block marked <!-- recipes --> (the recipes for
+  reading Zapis.txt in other programs) is a command shown in
+  docs/trajectory-file.md, where its run blocks run them;
 - every section of docs/performance.md that gives figures says when they
   were measured (a date, YYYY-MM-DD), and so does the READMEs' paragraph on
   how long the test command takes.
@@ -67,6 +74,7 @@ import time
 SHOWN_FOLDER = "/home/student/pole"
 
 failures = []
+skipped = []
 
 
 def fail(where, what):
@@ -174,7 +182,7 @@ def marked_blocks(name, text):
     lines = text.split("\n")
     out = []
     for i, line in enumerate(lines):
-        m = re.fullmatch(r"<!-- run( typed: (.*))? -->", line.strip())
+        m = re.fullmatch(r"<!-- run( typed: (.*)| needs: (.*))? -->", line.strip())
         if not m:
             continue
         if i + 1 >= len(lines) or not lines[i + 1].startswith("```"):
@@ -184,7 +192,12 @@ def marked_blocks(name, text):
         while end < len(lines) and not lines[end].startswith("```"):
             end += 1
         answers = None
-        if m.group(1):
+        if m.group(3):
+            missing = [w for w in (n.strip() for n in m.group(3).split(",")) if not installed(w)]
+            if missing:
+                skipped.append(f"{name}:{i + 1} (no {', '.join(missing)})")
+                continue
+        elif m.group(1):
             try:
                 answers = json.loads(m.group(2))
             except ValueError as e:
@@ -192,6 +205,34 @@ def marked_blocks(name, text):
                 continue
         out.append((i + 1, answers, "\n".join(lines[i + 2:end]) + "\n"))
     return out
+
+
+def installed(what):
+    """Is the tool a run needs there: a command on the runs' PATH, or
+    python3:MODULE, a module the runs' python3 imports?"""
+    if what.startswith("python3:"):
+        python = shutil.which("python3", path="/usr/bin:/bin")
+        return bool(python) and subprocess.run([python, "-c", "import " + what[8:]],
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    return shutil.which(what, path="/usr/bin:/bin") is not None
+
+
+def check_recipes(src):
+    """Each README's recipes are commands that the file format's page shows,
+    with their output where its runs run them."""
+    page = read(src, "docs/trajectory-file.md")
+    shown = set()
+    for block in re.findall(r"^```.*?\n(.*?)^```", page, flags=re.S | re.M):
+        for line in block.splitlines():
+            shown.add(line[2:] if line.startswith("$ ") else line)
+    for name in ("README.md", "README.ru.md"):
+        m = re.search(r"^<!-- recipes -->\n```.*?\n(.*?)^```", read(src, name), flags=re.S | re.M)
+        if not m:
+            fail(name, "no block of recipes (<!-- recipes -->)")
+            continue
+        for line in m.group(1).splitlines():
+            if line not in shown:
+                fail(name, f"the recipe {line!r} is not shown in docs/trajectory-file.md")
 
 
 def sessions(block):
@@ -584,12 +625,15 @@ def main():
         check_links(src, name, text)
         runs += check_runs(src, pole, name, text)
     check_readmes(src)
+    check_recipes(src)
     check_dates(src)
     check_apt_lines(src, names)
     quoted = check_quoted_texts(src, names)
     for f in failures:
         print("FAIL " + f)
-    print(f"{len(names)} pages, {runs} runs, {quoted} quoted texts: {len(failures)} failures")
+    for k in skipped:
+        print("skipped " + k)
+    print(f"{len(names)} pages, {runs} runs, {quoted} quoted texts, {len(skipped)} skipped: {len(failures)} failures")
     return 1 if failures else 0
 
 

@@ -681,6 +681,8 @@ const PoleViewer = (function () {
       pause: function () { playback.pause(); },
       setSteps: setSteps,
       picture: picture,
+      // The run shown, once whole: { name, t } (t as the reader gives it), or null.
+      data: function () { return main && shown && !growing ? { name: main.name, t: main.t } : null; },
       // For tests and measurements: what the frame shows of each axis (how
       // many names and numbers), the zoom (1: the box fits the view).
       counts: function () { return frame.counts(); },

@@ -13,6 +13,7 @@
   const frag = PoleTrajectory.parseFragment(location.hash);
   const view = PoleViewer.create(document.body, { lang: frag.lang, fragment: true });
   window.poleViewer = view;
+  PoleWorkbookUI.attach(view, { after: document.getElementById("save2"), picker: true });
   const first = document.getElementById("trajectory");
   if (!first) return;
   const elements = [first].concat(Array.prototype.slice.call(document.querySelectorAll("script.trajectory-more")));

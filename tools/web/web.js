@@ -182,6 +182,9 @@
 
   // ---- A run.
   let run = null;
+  // The workbook of the run that ended, with the answers it was given.
+  let ranWith = null;
+  const workbook = PoleWorkbookUI.attach(view, { after: $("w-download"), answers: function () { return ranWith; }, enabled: function () { return !run; } });
   function setRun(s) { document.body.setAttribute("data-run", s); }
   function start(how) {
     if (run) halt(false);
@@ -189,7 +192,7 @@
     if (!url) { say(function (L) { return L.wNoWorker; }, "error"); setRun("error: no program"); return; }
     clearConsole();
     $("w-progress").value = 0; $("w-percent").textContent = "";
-    const r = { typed: how.typed, script: how.script ? how.script.slice() : [],
+    const r = { file: how.answers || null, typed: how.typed, script: how.script ? how.script.slice() : [],
       ahead: how.ahead && how.ahead.length ? how.ahead.slice() : null, touched: false, reading: false,
       took: null, stopNote: null, chunks: [], size: 0, begun: false, decoder: null, pending: null, done: false };
     r.worker = new Worker(url);
@@ -295,6 +298,11 @@
   }
   function finishRun(r) {
     r.done = true;
+    // A typed run's answers are those the program took, one a question, as a
+    // file of them would give them.
+    ranWith = r.file ? { text: A.decode(r.file), typed: false }
+      : r.took ? { text: r.took.map(function (l) { return l + "\n"; }).join(""), typed: false } : null;
+    setTimeout(workbook.refresh, 0);
     if (r.worker) r.worker.terminate();
     if (run === r) run = null;
     $("w-stop").disabled = true;
