@@ -19,8 +19,9 @@
 
 namespace {
 
-// The lines appended since the count was last set to zero.
+// The lines appended since the count was last set to zero, and their bytes.
 std::atomic<long long> appended{0};
+std::atomic<long long> appended_bytes{0};
 
 // The few file calls of the trajectory writer, per platform.
 #ifdef _WIN32
@@ -61,8 +62,12 @@ long long end_offset(int fd) { return _lseeki64(fd, 0, SEEK_END); }
 int cut_to(int fd, long long size) { return _chsize_s(fd, size) == 0 ? 0 : -1; }
 constexpr bool kWritesTear = true;
 #else
+// Without waiting: a FIFO put in the file's place during a run (the claim
+// refuses one at the start) fails the append at once (ENXIO, no reader;
+// EAGAIN, the pipe full) instead of holding it, and with it any stop
+// signal, for ever.  A regular file is the same with or without it.
 int open_append(const char* name) {
-  return ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  return ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
 }
 long long sys_write(int fd, const char* p, std::size_t n) { return ::write(fd, p, n); }
 int sys_close(int fd) { return ::close(fd); }
@@ -123,6 +128,7 @@ int write_error(int err) {
     case EPERM:
     case EACCES:
     case EROFS:
+    case EPIPE:  // a FIFO whose reader has gone
 #if defined(EDQUOT)
     case EDQUOT:
 #endif
@@ -143,10 +149,17 @@ int append_line(const char* name, const char* line, std::size_t n, const file_ca
     err = write_line(fd, line, n, calls);
     if (calls.close(fd) != 0 && err == 0) err = errno != 0 ? errno : EIO;
   }
-  if (err == 0) appended.fetch_add(1, std::memory_order_relaxed);
+  if (err == 0) {
+    appended_bytes.fetch_add(static_cast<long long>(n), std::memory_order_relaxed);
+    appended.fetch_add(1, std::memory_order_relaxed);
+  }
   stop_signals_release();
   return err;
 }
 
 long long lines_appended() { return appended.load(); }
-void count_appends_from_zero() { appended.store(0); }
+long long bytes_appended() { return appended_bytes.load(); }
+void count_appends_from_zero() {
+  appended.store(0);
+  appended_bytes.store(0);
+}

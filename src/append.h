@@ -46,7 +46,7 @@ int append_line(const char* name, const char* line, std::size_t n,
                 const file_calls& calls = system_file_calls());
 
 // The reason to report for a failed write: err itself when a write can give
-// it (ENOSPC, EFBIG, EIO, EDQUOT, ...), ENOSPC when it is one no write can
+// it (ENOSPC, EFBIG, EIO, EDQUOT, EPIPE, ...), ENOSPC when it is one no write can
 // give (EEXIST, 0, ...), as some systems set after a disk filled up.
 int write_error(int err);
 
@@ -54,6 +54,9 @@ int write_error(int err);
 // whole lines a run has put in the file (a stop signal's note tells them,
 // stop_signals.h).
 long long lines_appended();
+// Their bytes as handed to append_line() (on Windows each line end
+// reaches the file as two).
+long long bytes_appended();
 void count_appends_from_zero();
 
 #endif

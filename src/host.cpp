@@ -25,10 +25,10 @@
 
 #if defined(__EMSCRIPTEN__) && !defined(POLE_WEB_PAGE)
 // pole.js: emscripten's statvfs() reports a made-up disk; node asks the
-// system about the working folder's.
-EM_JS(double, node_free_bytes, (), {
+// system about the path's.
+EM_JS(double, node_free_bytes, (const char* path), {
   try {
-    var s = require("fs").statfsSync(".");
+    var s = require("fs").statfsSync(UTF8ToString(path));
     return s.bavail * s.bsize;
   } catch (e) {
     return -1;
@@ -38,23 +38,95 @@ EM_JS(double, node_free_bytes, (), {
 
 namespace host {
 
+namespace {
+
+#ifdef _WIN32
+// The folder the system resolves path to (links followed; path itself
+// when it is a folder), so that the disk asked is the one the file is on.
+std::wstring resolved_folder(const char* path) {
+  wchar_t wide[4096];
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 4096) <= 0) return L".";
+  std::wstring dir = wide;
+  HANDLE h = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return dir;
+  wchar_t buf[4096];
+  const DWORD n = GetFinalPathNameByHandleW(h, buf, 4096, FILE_NAME_NORMALIZED);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool folder =
+      GetFileInformationByHandle(h, &info) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(h);
+  if (n == 0 || n >= 4096) return dir;
+  dir.assign(buf, n);
+  if (!folder) {
+    const std::size_t slash = dir.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) dir.resize(slash + 1);
+  } else if (!dir.empty() && dir.back() != L'\\') {
+    dir += L'\\';
+  }
+  return dir;
+}
+#endif
+
+long long system_free_at(const char* path) {
+#if defined(__EMSCRIPTEN__) && !defined(POLE_WEB_PAGE)
+  return static_cast<long long>(node_free_bytes(path));
+#elif defined(_WIN32)
+  ULARGE_INTEGER avail;
+  if (GetDiskFreeSpaceExW(resolved_folder(path).c_str(), &avail, nullptr, nullptr) == 0) return -1;
+  return static_cast<long long>(avail.QuadPart);
+#else
+  struct statvfs v;
+  if (::statvfs(path, &v) != 0) return -1;
+  return static_cast<long long>(v.f_bavail) * static_cast<long long>(v.f_frsize);
+#endif
+}
+
+const room_calls kSystemRoom = {system_free_at};
+
+// The folder that holds name: "." for a bare name.
+std::string folder_of(const char* name) {
+  const std::string n = name;
+  const std::size_t slash = n.find_last_of(
+#ifdef _WIN32
+      "\\/"
+#else
+      "/"
+#endif
+  );
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? n.substr(0, 1) : n.substr(0, slash);
+}
+
+}  // namespace
+
 long long file_size(const char* name) {
   struct stat st;
   return ::stat(name, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-long long free_bytes() {
-#if defined(__EMSCRIPTEN__) && !defined(POLE_WEB_PAGE)
-  return static_cast<long long>(node_free_bytes());
-#elif defined(_WIN32)
-  ULARGE_INTEGER avail;
-  if (GetDiskFreeSpaceExA(".", &avail, nullptr, nullptr) == 0) return -1;
-  return static_cast<long long>(avail.QuadPart);
-#else
-  struct statvfs v;
-  if (::statvfs(".", &v) != 0) return -1;
-  return static_cast<long long>(v.f_bavail) * static_cast<long long>(v.f_frsize);
-#endif
+long long line_count(const char* name) {
+  std::FILE* f = std::fopen(name, "rb");
+  if (f == nullptr) return -1;
+  long long n = 0;
+  char buf[65536];
+  std::size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+    for (std::size_t i = 0; i < got; ++i) n += buf[i] == '\n';
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return failed ? -1 : n;
+}
+
+const room_calls& system_room_calls() { return kSystemRoom; }
+
+long long free_bytes(const char* name, const room_calls& calls) {
+  struct stat st;
+  if (::stat(name, &st) == 0) {
+    const long long room = calls.free_at(name);
+    if (room >= 0) return room;
+  }
+  return calls.free_at(folder_of(name).c_str());
 }
 
 // The file system's cost dominates: the arithmetic of a step is a small

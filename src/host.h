@@ -6,8 +6,9 @@
 //
 //   file_size("Zapis.txt")       -> 2141 * 54 for the gyration example; -1
 //                                    when there is no such file
-//   free_bytes()                 -> the bytes this user may still write in
-//                                    the current folder's file system, or -1
+//   free_bytes("Zapis.txt")      -> the bytes this user may still write on
+//                                    the file system the file is on (a link
+//                                    followed to another disk), or -1
 //   seconds_per_line(54)         -> 1.1e-6 on a tmpfs, 8e-6 on a busy disk
 //   full_path("Zapis.txt")       -> "/home/student/Zapis.txt"
 //                                    ("C:\Users\student\Zapis.txt" on Windows)
@@ -26,7 +27,24 @@
 namespace host {
 
 long long file_size(const char* name);
-long long free_bytes();
+
+// The lines of the file name (its line ends counted), or -1 when there is
+// no such file or it cannot be read.
+long long line_count(const char* name);
+
+// The room of file systems, asked through a table so that a test can hand
+// in the disks it needs (a nearly full one behind a link).
+struct room_calls {
+  // The bytes this user may still write on the file system that holds
+  // path (a file, links followed, or a folder); -1 when it cannot be told.
+  long long (*free_at)(const char* path);
+};
+const room_calls& system_room_calls();
+
+// The room where the file name's lines go: on the file system of the file
+// itself, links followed; where there is no such file (or it cannot be
+// told), on that of the folder it would be made in ("." for a bare name).
+long long free_bytes(const char* name, const room_calls& calls = system_room_calls());
 
 // Appends a few hundred lines of line_bytes bytes (the line end included)
 // to a scratch file in the current folder, the way a run appends them

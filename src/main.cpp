@@ -60,6 +60,12 @@
 #include "tekst.h"
 #include "trajectory_file.h"
 
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #ifndef POLE_VERSION
 #define POLE_VERSION "unknown"
 #endif
@@ -114,9 +120,10 @@ const char* reason_of(int err) { return tekst::prichina(err != 0 ? err : EIO); }
 class dialog {
  public:
   dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
-         bool err_terminal, int keyboard, line_editor* editor)
+         bool err_terminal, int keyboard, line_editor* editor, bool from_stdin,
+         const host::room_calls& room)
       : in_(in, typed, keyboard, editor, &err), out_(out), err_(err), err_terminal_(err_terminal),
-        exp_digits_(exponent_digits()) {}
+        exp_digits_(exponent_digits()), from_stdin_(from_stdin), room_(room) {}
 
   int run();
 
@@ -250,9 +257,26 @@ class dialog {
     if (in_.drop_typed_ahead()) tekst::line(err_, tekst::otbrosheno);
   }
 
+  // The piped input failed to be read (not its end): the system's reason,
+  // else 0.  Asked before anything else is written, while errno is still
+  // that of the failed read.
+  int read_error() const {
+    if (in_.typed() || !from_stdin_ || !std::ferror(stdin)) return 0;
+    return errno != 0 ? errno : EIO;
+  }
+
+  void report_read_error(int err) {
+    out_.flush();
+    tekst::line(err_, tekst::oshibka_vvoda, {tekst::part("reason", reason_of(err))});
+  }
+
   // The input failed or ended before the answer named what: the message,
   // and at a terminal a word that the last result is still there.
   void report_end(const char* what) {
+    if (const int err = read_error()) {
+      report_read_error(err);
+      return;
+    }
     out_.flush();
     if (!in_.typed()) {
       tekst::line(err_, tekst::oshibka_chteniya, {tekst::part("what", what)});
@@ -280,6 +304,7 @@ class dialog {
   int start(void (pole::*model)());
   void simulate(pole& p, void (pole::*model)());
   int finish(pole& p);
+  bool holds_the_run() const;
 
   int odnorodnoe();
   int standartnoe();
@@ -290,6 +315,8 @@ class dialog {
   std::ostream& err_;
   const bool err_terminal_;
   const int exp_digits_;
+  const bool from_stdin_;              // in is std::cin (read errors in ferror(stdin))
+  const host::room_calls& room_;       // the disks' free room
   trajectory_file file_;      // held until the dialogue ends
   bool had_result_ = false;   // the file held lines when the dialogue began
   std::string stop_note_;     // what a stop signal writes (stop_signals.h)
@@ -316,11 +343,17 @@ bool dialog::claim() {
     case trajectory_file::status::held:
       return true;
     case trajectory_file::status::busy:
-      if (file_.holder() > 0)
+      if (file_.holder() > 0 && file_.holder_stopped())
+        tekst::line(err_, tekst::fail_zanyat_ostanovlen,
+                    {tekst::raw("file", kZapis), tekst::raw("pid", std::to_string(file_.holder()))});
+      else if (file_.holder() > 0)
         tekst::line(err_, tekst::fail_zanyat,
                     {tekst::raw("file", kZapis), tekst::raw("pid", std::to_string(file_.holder()))});
       else
         tekst::line(err_, tekst::fail_zanyat_bez_nomera, {tekst::raw("file", kZapis)});
+      return false;
+    case trajectory_file::status::not_a_file:
+      tekst::line(err_, tekst::ne_obychnyi_fail, {tekst::raw("file", kZapis)});
       return false;
     case trajectory_file::status::failed:
       break;
@@ -374,6 +407,11 @@ bool dialog::menu(int& n) {
     prompt(tekst::menu);
     const answers::outcome o = in_.whole(n);
     if (o == answers::outcome::ended) {
+      // A read that failed is no choice 0.
+      if (const int err = read_error()) {
+        report_read_error(err);
+        return false;
+      }
       if (in_.ended_mid_line()) err_ << '\n';
       n = 0;
       return true;
@@ -420,7 +458,7 @@ int dialog::fits() {
   const long long lines = trajectory_lines(run_steps(time, step));
   const long long bytes = lines * kLongestLine;
   // The file's present lines go when the run begins.
-  long long room = host::free_bytes();
+  long long room = host::free_bytes(kZapis, room_);
   const long long now = host::file_size(kZapis);
   if (room >= 0 && now > 0) room += now;
   if (room >= 0 && bytes > room) {
@@ -518,8 +556,26 @@ void dialog::simulate(pole& p, void (pole::*model)()) {
   line.erase();
 }
 
+// Whether the file of the trajectory's name holds just what the run
+// appended: each append opens the file by its name, so after a rename or a
+// removal the lines went partly elsewhere.  A device in the file's place
+// (/dev/null) holds nothing to compare.
+bool dialog::holds_the_run() const {
+  struct stat st;
+  if (::stat(kZapis, &st) != 0) return false;
+  if ((st.st_mode & S_IFMT) != S_IFREG) return true;
+#ifdef _WIN32
+  // Text mode: each line's end reaches the file as "\r\n".
+  const long long expected = bytes_appended() + lines_appended();
+#else
+  const long long expected = bytes_appended();
+#endif
+  return static_cast<long long>(st.st_size) == expected;
+}
+
 // The final append; 0 when every append went well, otherwise 1 after the
-// message.  At a terminal the last line says where the result is.
+// message.  At a terminal the last line says where the result is, and
+// what it holds when the file was renamed or removed during the run.
 int dialog::finish(pole& p) {
   if (p.oshibka == 0) p.zapis(kZapis);
   stop_note(nullptr, 0);
@@ -528,6 +584,15 @@ int dialog::finish(pole& p) {
       const long long lines = trajectory_lines(p.amount);
       out_.flush();
       const std::string count = std::to_string(lines);
+      if (!holds_the_run()) {
+        // Renamed, deleted or written by another program during the run:
+        // what the name now holds, not what the run wrote.
+        const long long now = std::max(host::line_count(kZapis), 0LL);
+        tekst::line(err_, tekst::fail_izmenen,
+                    {tekst::path("file", host::full_path(kZapis)), tekst::raw("lines", std::to_string(now)),
+                     tekst::raw("count", count)});
+        return 0;
+      }
       tekst::line(err_, tekst::lines_message(lines),
                   {tekst::path("file", host::full_path(kZapis)), tekst::raw("count", count)});
       const bool plot = host::installed("plot-trajectory"), view = host::installed("view-trajectory");
@@ -600,12 +665,12 @@ int dialog::proizvolnoe() {
 }  // namespace
 
 int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
-                bool err_terminal, int keyboard) {
+                bool err_terminal, int keyboard, const host::room_calls& room) {
   // Line editing where the program has it and the answers are typed at
   // this process's own terminal.
   std::unique_ptr<line_editor> editor;
   if (typed && keyboard >= 0) editor = line_editor::open(stdin, stdout, stderr);
-  dialog dlg(in, out, err, typed, err_terminal, keyboard, editor.get());
+  dialog dlg(in, out, err, typed, err_terminal, keyboard, editor.get(), &in == &std::cin, room);
   return dlg.run();
 }
 
@@ -653,6 +718,25 @@ int answers_from_file(const std::string& path) {
   return pole_dialog(in, std::cout, std::cerr, false, konsol_is_terminal(2));
 }
 
+// Standard input that cannot be read at all: closed (pole <&-), open for
+// writing only, or a folder (pole < results/), whose reads fail with
+// EISDIR and would pass for the end of the input, at the menu choice 0;
+// the reason, or nullptr when it may be read.  Told before the trajectory
+// file is touched, so that the last result stays.  POSIX only: a Windows
+// shell opens no folder as input.
+const char* unreadable_input() {
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+  return nullptr;
+#else
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) != 0) return reason_of(errno != 0 ? errno : EBADF);
+  if (S_ISDIR(st.st_mode)) return reason_of(EISDIR);
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) == O_WRONLY) return tekst::tolko_zapis;
+  return nullptr;
+#endif
+}
+
 // What main() runs between the start-up and the pause: the command line,
 // or the dialogue on the standard streams.
 int run_program(int argc, char** argv) {
@@ -662,11 +746,24 @@ int run_program(int argc, char** argv) {
   // with half a line in the file.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#ifdef SIGPIPE
+  // A pipe whose reader has gone (pole answers.txt | true) is an output
+  // that cannot be written, as a closed one is: the run still happens, the
+  // write fails with EPIPE and the end says so (status 1), instead of the
+  // signal killing the program before the run with no word.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   // A stopped run on Windows leaves no status line behind.
   finish_appends_before_stop_signals(konsol_erase_line);
   if (argc > 1) return pole_command_line(argc, argv);
   // Whether a person types the answers is decided once, here.
   const bool typed = konsol_is_terminal(0);
+  if (!typed) {
+    if (const char* why = unreadable_input()) {
+      tekst::line(std::cerr, tekst::oshibka_vvoda, {tekst::part("reason", why)});
+      return 1;
+    }
+  }
   return pole_dialog(std::cin, std::cout, std::cerr, typed, konsol_is_terminal(2), typed ? 0 : -1);
 }
 

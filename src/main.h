@@ -11,6 +11,8 @@
 
 #include <iosfwd>
 
+#include "host.h"
+
 // The whole dialogue on the given streams: empties the trajectory file,
 // shows the menu, reads the answers, runs the chosen model and appends the
 // last position once more.  typed: the answers are typed at a terminal
@@ -20,8 +22,12 @@
 // or a file that could not be written.  keyboard: the descriptor of the
 // terminal typed answers come from (standard input, 0), for dropping what
 // was typed ahead of a refused answer and for line editing; -1 for none.
+// room: how the free room of the disk is asked (a typed run that cannot
+// fit is refused), the system's or a test's.  When in is std::cin, a read
+// that fails (not the end of the input) is said with its reason, status 1.
 int pole_dialog(std::istream& in, std::ostream& out, std::ostream& err, bool typed,
-                bool err_terminal, int keyboard = -1);
+                bool err_terminal, int keyboard = -1,
+                const host::room_calls& room = host::system_room_calls());
 
 // A start with arguments: --help (-h) and --version print and return 0;
 // one argument that is no option names a file of answers, read as piped

@@ -42,12 +42,20 @@ const char* const oshibka_chteniya =
 const char* const oshibka_sozdaniya = "pole: не удалось создать или очистить файл «{file}»: {reason}.";
 const char* const oshibka_zapisi = "pole: ошибка записи в файл «{file}»: {reason}. Расчёт остановлен.";
 const char* const oshibka_vyvoda = "pole: ошибка записи в стандартный вывод: {reason}.";
+const char* const oshibka_vvoda = "pole: ошибка чтения стандартного ввода: {reason}. Расчёт не выполнен.";
 const char* const fail_zanyat =
     "pole: файл «{file}» сейчас записывает другой запуск программы (процесс {pid}); "
     "дождитесь его конца или запустите программу в другой папке. Расчёт не выполнен.";
 const char* const fail_zanyat_bez_nomera =
     "pole: файл «{file}» сейчас записывает другой запуск программы; "
     "дождитесь его конца или запустите программу в другой папке. Расчёт не выполнен.";
+const char* const fail_zanyat_ostanovlen =
+    "pole: файл «{file}» держит другой запуск программы (процесс {pid}), но он остановлен (Ctrl-Z) "
+    "и сам не закончится: верните его командой fg в окне, где он запущен, или завершите командой "
+    "kill -9 {pid}. Расчёт не выполнен.";
+const char* const ne_obychnyi_fail =
+    "pole: «{file}» — не обычный файл, а именованный канал (FIFO) или сокет: траекторию в него "
+    "не записать; удалите его или запустите программу в другой папке. Расчёт не выполнен.";
 const char* const zapyataya_v_otvetah =
     "pole: десятичный разделитель — точка: «{fixed}» вместо «{typed}». Расчёт не выполнен.";
 const char* const razdeliteli_v_otvetah =
@@ -158,6 +166,9 @@ const char* const chasy = "{h} ч {min} мин";
 const char* const v_faile_stroka = "В файле «{file}» теперь {count} строка.";
 const char* const v_faile_stroki = "В файле «{file}» теперь {count} строки.";
 const char* const v_faile_strok = "В файле «{file}» теперь {count} строк.";
+const char* const fail_izmenen =
+    "Файл «{file}» изменён во время расчёта (переименован, удалён или дописан другой программой): "
+    "строк в нём сейчас {lines}, строк расчёта {count}.";
 
 const char* const zakryt_okno = "Нажмите Enter, чтобы закрыть окно.";
 
@@ -244,6 +255,8 @@ const char* const net_faila = "нет такого файла или папки"
 const char* const ne_papka = "часть пути — не папка";
 const char* const potok_zakryt = "поток закрыт";
 const char* const kanal_zakryt = "читающая сторона канала закрыта";
+const char* const net_chitatelya = "канал никто не читает";
+const char* const tolko_zapis = "открыт только для записи";
 const char* const mnogo_failov = "открыто слишком много файлов";
 const char* const net_dostupa =
     "нет доступа: файл открыт в другой программе (закройте её) или защищён от записи";
@@ -264,6 +277,9 @@ const char* prichina(int err) {
     case ENOTDIR: return ne_papka;
     case EBADF: return potok_zakryt;
     case EPIPE: return kanal_zakryt;
+#ifdef ENXIO
+    case ENXIO: return net_chitatelya;
+#endif
     case EMFILE: return mnogo_failov;
 #ifdef _WIN32
     // A Windows program that holds a file without letting others write

@@ -56,10 +56,17 @@ extern const char* const oshibka_chteniya;
 extern const char* const oshibka_sozdaniya;
 extern const char* const oshibka_zapisi;
 extern const char* const oshibka_vyvoda;
+// Standard input that cannot be read (a folder, closed, a failed read),
+// not its end: {reason}.
+extern const char* const oshibka_vvoda;
 // Another program holds the trajectory file: with its process number
-// ({pid}) where it is known, and without.
+// ({pid}) where it is known, and without; and one that is stopped
+// (Ctrl-Z) and will not end by itself, with how to go on or end it.
 extern const char* const fail_zanyat;
 extern const char* const fail_zanyat_bez_nomera;
+extern const char* const fail_zanyat_ostanovlen;
+// A FIFO or a socket in the trajectory file's place ({file}).
+extern const char* const ne_obychnyi_fail;
 // A decimal comma in piped answers: {fixed} is the number with a point;
 // commas, semicolons or brackets between the numbers of a vector, with
 // the answer in blanks ({fixed}) where it reads so, and without.
@@ -182,6 +189,11 @@ extern const char* const chasy;
 extern const char* const v_faile_stroka;
 extern const char* const v_faile_stroki;
 extern const char* const v_faile_strok;
+// Instead of it, when the file of that name no longer holds just the
+// run's lines (renamed, deleted or written to by another program during
+// the run): {file}, the lines it holds now ({lines}) and the run's
+// ({count}), 0 when there is no such file any more.
+extern const char* const fail_izmenen;
 
 // At the end of a program that has its console window to itself (started
 // by a double-click), before it waits for Enter.
@@ -212,6 +224,8 @@ extern const char* const net_faila;
 extern const char* const ne_papka;
 extern const char* const potok_zakryt;
 extern const char* const kanal_zakryt;
+extern const char* const net_chitatelya;
+extern const char* const tolko_zapis;
 extern const char* const mnogo_failov;
 extern const char* const net_dostupa;
 extern const char* const net_prav;

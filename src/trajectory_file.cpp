@@ -94,6 +94,46 @@ long lock_holder(int fd) {
 }
 #endif
 
+#if !defined(_WIN32)
+// Whether the process pid is stopped (Ctrl-Z, kill -STOP, a background job
+// that waits for the terminal): the state after the name in /proc/PID/stat,
+// "12345 (pole) T 1234 ...", the name in brackets that may hold anything.
+bool stopped(long pid) {
+#if defined(__linux__)
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return false;
+  char buf[512];
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  const char* close = std::strrchr(buf, ')');
+  return close != nullptr && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
+#else
+  (void)pid;
+  return false;
+#endif
+}
+
+// The folder that holds name: "." for a bare name.
+std::string folder_of(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) return ".";
+  if (slash == name) return "/";
+  return std::string(name, slash);
+}
+
+// Takes fd's advisory lock without waiting: 0, or EWOULDBLOCK when another
+// open file holds it, or the error of a file system without locks.
+int lock_now(int fd) {
+  int r;
+  do r = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  if (r == 0) return 0;
+  return errno == EAGAIN ? EWOULDBLOCK : errno;
+}
+#endif
+
 #ifndef _WIN32
 // The same file on a descriptor above the three standard ones: with
 // standard output closed (pole >&-) the open would otherwise take its
@@ -117,7 +157,9 @@ trajectory_file::~trajectory_file() {
     CloseHandle(mutex_);
   }
 #else
-  if (fd_ >= 0) ::close(fd_);  // the lock goes with the last descriptor of its open file
+  // A lock goes with the last descriptor of its open file.
+  if (fd_ >= 0) ::close(fd_);
+  if (folder_fd_ >= 0) ::close(folder_fd_);
 #endif
 }
 
@@ -160,19 +202,41 @@ trajectory_file::status trajectory_file::claim(const char* name) {
   }
   return status::held;
 #else
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // The folder first: a run that holds it is found before the file is
+  // touched (even created).  A folder that cannot be opened for reading
+  // (no read permission) is left unlocked, as a file system without locks.
+  int folder = above_standard(::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder >= 0) {
+    if (lock_now(folder) == EWOULDBLOCK) {
+      holder_ = lock_holder(folder);
+      holder_stopped_ = holder_ > 0 && stopped(holder_);
+      ::close(folder);
+      return status::busy;
+    }
+    folder_fd_ = folder;
+  }
+  // Without waiting: a FIFO with no reader would keep a plain open waiting
+  // for one, with no word on the screen.
+  errno = 0;
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   fd = above_standard(fd);
   if (fd < 0) {
     error_ = errno != 0 ? errno : EIO;
+    struct stat st;
+    if (error_ == ENXIO && ::stat(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+      return status::not_a_file;
     return status::failed;
   }
-  int r;
-  do r = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (r != 0 && errno == EINTR);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    ::close(fd);
+    return status::not_a_file;
+  }
   // A file system without locks (ENOLCK, EINVAL) cannot be told from a
   // free file: the run goes on unguarded, as it would have before.
-  if (r != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+  if (lock_now(fd) == EWOULDBLOCK) {
     holder_ = lock_holder(fd);
+    holder_stopped_ = holder_ > 0 && stopped(holder_);
     ::close(fd);
     return status::busy;
   }

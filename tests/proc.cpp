@@ -81,7 +81,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     const std::string& to = options.stdout_file.empty() ? out_path : options.stdout_file;
-    int in = open(in_path.c_str(), O_RDONLY);
+    int in = open(options.stdin_file.empty() ? in_path.c_str() : options.stdin_file.c_str(), O_RDONLY);
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
@@ -91,6 +91,13 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     for (int fd : {in, out, err})
       if (fd > 2) close(fd);
     if (options.stdout_closed) close(1);
+    if (options.stdin_closed) close(0);
+    if (options.stdout_broken_pipe) {
+      int p[2];
+      if (pipe(p) != 0 || dup2(p[1], 1) < 0) _exit(126);
+      close(p[0]);
+      close(p[1]);
+    }
     for (const auto& [name, value] : env) {
       if (value == kUnset)
         unsetenv(name.c_str());

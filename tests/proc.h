@@ -58,6 +58,13 @@ struct RunOptions {
   // "/dev/full"), or is closed.
   std::string stdout_file;
   bool stdout_closed = false;
+  // Standard output is a pipe whose reading end is already closed, as in
+  // pole | true once true has ended.
+  bool stdout_broken_pipe = false;
+  // Standard input is this path, opened for reading (a folder among them),
+  // instead of the input; or closed.
+  std::string stdin_file;
+  bool stdin_closed = false;
 };
 
 // Runs program in folder cwd with input as its standard input and the

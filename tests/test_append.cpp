@@ -172,7 +172,7 @@ TEST(WriteError, DoubtfulReasonsBecomeAFullDisk) {
   };
   const Case cases[] = {{ENOSPC, ENOSPC}, {EFBIG, EFBIG}, {EIO, EIO},       {EDQUOT, EDQUOT},
                         {EINTR, EINTR},   {EBADF, EBADF}, {EACCES, EACCES}, {EEXIST, ENOSPC},
-                        {ENOENT, ENOSPC}, {0, ENOSPC},    {183, ENOSPC}};
+                        {EPIPE, EPIPE},   {ENOENT, ENOSPC}, {0, ENOSPC},    {183, ENOSPC}};
   for (const Case& c : cases) EXPECT_EQ(write_error(c.err), c.reported) << c.err;
 }
 

@@ -74,7 +74,7 @@ TEST_F(HostInScratch, FileSizeAndFullPath) {
   char real[4096];
   ASSERT_NE(getcwd(real, sizeof real), nullptr);
   EXPECT_EQ(host::full_path("Zapis.txt"), std::string(real) + "/Zapis.txt");
-  EXPECT_GT(host::free_bytes(), 0);
+  EXPECT_GT(host::free_bytes("Zapis.txt"), 0);
 }
 
 TEST_F(HostInScratch, OnlyThePathIsSearchedAndOnlyForExecutables) {

@@ -3,10 +3,12 @@
 // exit status, the console output the dialogue rules give, and a trajectory
 // file that holds only well-formed lines.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <regex>
@@ -399,6 +401,8 @@ TEST_F(Hostile, StandardOutputThatCannotBeWritten) {
   };
   const std::string full_disk =
       fill(text("oshibka_vyvoda"), {{"reason", text("net_mesta")}});
+  const std::string broken_pipe =
+      fill(text("oshibka_vyvoda"), {{"reason", text("kanal_zakryt")}});
   const Case cases[] = {
       {"/dev/full", "/dev/full", false, input, full, full_disk},
       {"closed", "", true, input, full,
@@ -409,18 +413,173 @@ TEST_F(Hostile, StandardOutputThatCannotBeWritten) {
       // second fault, with a message of its own.
       {"/dev/full, input ends", "/dev/full", false, "1\n1 0 0\n", "",
        read_failure(text("chto_magn")) + full_disk},
+      // A pipe whose reader has gone (pole answers.txt | true): the same,
+      // where the signal of the broken pipe would end the program at its
+      // first write, before the run, with no word.
+      {"broken pipe", "", false, input, full, broken_pipe},
+      {"broken pipe, choice 0", "", false, "0\n", "", broken_pipe},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunOptions opts;
     opts.stdout_file = c.file;
     opts.stdout_closed = c.closed;
+    opts.stdout_broken_pipe = c.err == broken_pipe;
     RunResult r = run(c.input, opts);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(zapis(), c.zapis);
   }
+}
+
+// True when s is text with its one {name} place holding a number.
+bool fills_with_number(const std::string& s, const std::string& text, const std::string& name) {
+  const std::string mark = "{" + name + "}";
+  const std::size_t at = text.find(mark);
+  if (at == std::string::npos || s.size() <= text.size() - mark.size()) return false;
+  const std::size_t digits = s.size() - (text.size() - mark.size());
+  if (s.compare(0, at, text, 0, at) != 0 || s.compare(at + digits, std::string::npos, text, at + mark.size()) != 0)
+    return false;
+  return s.find_first_not_of("0123456789", at) >= at + digits;
+}
+
+TEST_F(Hostile, TheFolderStaysHeldWhateverHappensToTheName) {
+  // Zapis.txt deleted or renamed during run A, then run B started in the
+  // same folder: B is refused, and the lines of A alone are in the files
+  // of that name, as the clean run wrote them.
+  const std::string input = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n100\n0.001\n";
+  RunResult ref = run(input);
+  ASSERT_EQ(ref.status, 0);
+  const std::string full = zapis();
+  const std::string path = dir_.file("Zapis.txt"), moved = dir_.file("moved.txt");
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed" : "deleted");
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    RunResult second;
+    bool done = false;
+    RunOptions opts;
+    opts.on_poll = [&] {
+      struct stat st;
+      if (done || stat(path.c_str(), &st) != 0 || st.st_size < 20000) return;
+      done = renamed ? rename(path.c_str(), moved.c_str()) == 0 : unlink(path.c_str()) == 0;
+      second = run_program(pole_binary(), dir_.path(), "1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n");
+    };
+    RunResult first = run(input, opts);
+    ASSERT_TRUE(done) << "the run ended before the file could be moved";
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_TRUE(fills_with_number(second.err, fill(text("fail_zanyat"), {{"file", "Zapis.txt"}}), "pid"))
+        << second.err;
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, ref.out);
+    EXPECT_EQ(first.err, "");
+    const std::string rest = zapis();
+    if (renamed) {
+      EXPECT_EQ(read_file(moved) + rest, full);
+      ASSERT_EQ(unlink(moved.c_str()), 0);
+    } else {
+      ASSERT_LT(rest.size(), full.size());
+      EXPECT_EQ(full.compare(full.size() - rest.size(), rest.size(), rest), 0);
+      EXPECT_EQ(full[full.size() - rest.size() - 1], '\n');
+    }
+  }
+}
+
+TEST_F(Hostile, StandardInputThatCannotBeRead) {
+  // A folder (pole < results/), a closed descriptor, one open for writing
+  // only: said at once, status 1, and the last result stays.  A read that
+  // fails later (a file with no read of its own in /proc) is said where it
+  // is met, instead of passing for the end of the input (choice 0).
+  const std::string earlier = "1                   2                   3\n";
+  const std::string pole = pole_binary();
+  auto refused = [](const std::string& reason) { return fill(text("oshibka_vvoda"), {{"reason", reason}}); };
+  const bool no_read = [] {
+    const int fd = open("/proc/self/clear_refs", O_RDONLY);
+    if (fd < 0) return false;
+    char c;
+    const bool einval = read(fd, &c, 1) < 0 && errno == EINVAL;
+    close(fd);
+    return einval;
+  }();
+  struct Case {
+    const char* what;
+    std::string stdin_file;
+    bool closed, write_only;
+    std::string out, err, zapis;
+  };
+  std::vector<Case> cases = {
+      {"a folder", dir_.path(), false, false, "", refused(text("eto_papka")), earlier},
+      {"closed", "", true, false, "", refused(text("potok_zakryt")), earlier},
+      {"for writing only", "", false, true, "", refused(text("tolko_zapis")), earlier},
+  };
+  if (no_read)
+    cases.push_back({"a failed read", "/proc/self/clear_refs", false, false, kMenu, refused(strerror(EINVAL)), ""});
+  else
+    std::printf("no file that fails a read here: that case is left out\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(dir_.file("Zapis.txt"), earlier);
+    RunOptions opts;
+    opts.stdin_file = c.stdin_file;
+    opts.stdin_closed = c.closed;
+    // The shell opens standard input for appending: 0>>file.
+    const RunResult r = c.write_only
+                            ? run_program("/bin/sh", {"-c", "exec \"$0\" 0>>answers.txt", pole}, dir_.path(), "", opts)
+                            : run(std::string("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n"), opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(zapis(), c.zapis);
+  }
+}
+
+TEST_F(Hostile, TrajectoryFileThatIsAFifo) {
+  // A FIFO in the file's place, with no reader or with one: refused at
+  // once with a message, never waiting in open() for a reader.
+  const std::string path = dir_.file("Zapis.txt");
+  const std::string refused = fill(text("ne_obychnyi_fail"), {{"file", "Zapis.txt"}});
+  RunOptions quick;
+  quick.timeout_s = 10;
+  for (const bool reader : {false, true}) {
+    SCOPED_TRACE(reader ? "with a reader" : "with no reader");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    const int fd = reader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    RunResult r = run("1\n1 0 0\n0 0 1\n0 0 0\n0 0 0\n1\n1\n", quick);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, refused);
+    if (fd >= 0) {
+      char c;
+      EXPECT_LE(read(fd, &c, 1), 0) << "the FIFO was written";
+      close(fd);
+    }
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+  // Put in the file's place during a run: the next append fails at once
+  // instead of waiting for a reader for ever (and any stop signal with it).
+  const std::string input = "1\n1 0 0\n0 0 1\n0 0.1 0\n0 0 0\n100\n0.001\n";
+  RunResult ref = run(input);
+  ASSERT_EQ(ref.status, 0);
+  ASSERT_EQ(unlink(path.c_str()), 0);  // so that only this run's file is swapped
+  bool swapped = false;
+  RunOptions opts;
+  opts.timeout_s = 10;
+  opts.on_poll = [&] {
+    struct stat st;
+    if (swapped || stat(path.c_str(), &st) != 0 || st.st_size < 20000) return;
+    const std::string fifo = dir_.file("fifo");
+    swapped = mkfifo(fifo.c_str(), 0644) == 0 && rename(fifo.c_str(), path.c_str()) == 0;
+  };
+  RunResult r = run(input, opts);
+  ASSERT_TRUE(swapped) << "the run ended before the FIFO was put in place";
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ref.out);
+  EXPECT_EQ(r.err, write_failure(text("net_chitatelya")));
 }
 
 TEST_F(Hostile, HelpAndVersionToAFullDevice) {

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -719,6 +720,49 @@ TEST_F(AtTerminal, ASecondRunInTheSameFolderIsRefusedBeforeAsking) {
   EXPECT_EQ(run_program(pole_binary(), dir_.path(), joined(kUniform)).status, 0);
 }
 
+TEST_F(AtTerminal, ASecondRunWhileTheFirstIsStoppedSaysHowToGoOn) {
+  // The first run stopped at a prompt (Ctrl-Z in a shell with job
+  // control; SIGSTOP here, where the test's terminal is the program's own
+  // session and a stop from the keyboard does not stop): a second start is
+  // told that it waits for a stopped run, and how to bring that back or
+  // end it.  Continued, the first completes as if alone.
+  const std::string earlier = "1                   2                   3\n";
+  write_file(dir_.file("Zapis.txt"), earlier);
+  const Clean clean = piped(kUniform, kUniformUses);
+  Terminal first(dir_.path());
+  ASSERT_TRUE(first.expect(kMenu));
+  first.type("1\n");
+  ASSERT_TRUE(first.expect(kVelocity));
+  first.send(SIGSTOP);
+  const std::string stat_path = "/proc/" + std::to_string(first.pid()) + "/stat";
+  bool stopped = false;
+  for (int i = 0; i < 500 && !stopped; ++i) {
+    const std::string st = read_file(stat_path);
+    const std::size_t close = st.rfind(')');
+    stopped = close != std::string::npos && close + 2 < st.size() && st[close + 2] == 'T';
+    if (!stopped) usleep(10000);
+  }
+  ASSERT_TRUE(stopped);
+  const std::string told = fill(text("fail_zanyat_ostanovlen"),
+                                {{"file", "Zapis.txt"}, {"pid", std::to_string(first.pid())}});
+  const RunResult second = run_program(pole_binary(), dir_.path(), joined(kUniform));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, told);
+  EXPECT_EQ(zapis(), earlier);
+  first.send(SIGCONT);
+  first.type(kUniform[1] + "\n");
+  for (std::size_t i = 2; i < kUniform.size(); ++i) {
+    ASSERT_TRUE(first.expect(": \n")) << first.screen();
+    first.type(kUniform[i] + "\n");
+  }
+  EXPECT_EQ(first.finish(), 0);
+  const std::string s = first.shown();
+  const std::string tail = held("3 строки");
+  EXPECT_EQ(s.substr(s.size() - std::min(s.size(), tail.size())), tail);
+  EXPECT_EQ(zapis(), clean.zapis);
+}
+
 TEST_F(AtTerminal, LeavingBeforeTheRunKeepsTheLastResult) {
   const std::string earlier = "1                   2                   3\n";
   // Choice 0, Ctrl-D at the menu: status 0, the file as it was, and the
@@ -1228,6 +1272,41 @@ TEST_F(AtTerminal, CtrlCDuringARunSaysWhatTheFileKeeps) {
   std::vector<std::string> short_run = kUniform;
   short_run[5] = "3000";
   expect_same_start(z, 2001, short_run);
+}
+
+TEST_F(AtTerminal, FileRenamedDuringARunTheEndSaysWhatTheNameHolds) {
+  // Each append opens the file by its name: renamed during the run, the
+  // first lines are in the renamed file and the rest in a new Zapis.txt.
+  // The end says how many lines that one holds, of how many the run wrote.
+  // Time 300, step 0.001: 300002 lines.
+  const std::vector<std::string> lines = long_run("300");
+  TempDir d;
+  ASSERT_EQ(run_program(pole_binary(), d.path(), joined(lines)).status, 0);
+  const std::string clean = read_file(d.file("Zapis.txt"));
+  const std::string path = dir_.file("Zapis.txt"), moved = dir_.file("moved.txt");
+  Terminal t(dir_.path());
+  for (const std::string& l : lines) {
+    ASSERT_TRUE(t.expect(": \n"));
+    t.type(l + "\n");
+  }
+  bool renamed = false;
+  for (int i = 0; i < 60000 && !renamed; ++i) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > 200000)
+      renamed = rename(path.c_str(), moved.c_str()) == 0;
+    else
+      usleep(1000);
+  }
+  ASSERT_TRUE(renamed);
+  ASSERT_EQ(t.finish(600), 0);
+  const std::string rest = zapis(), first = read_file(moved);
+  ASSERT_LT(first.size(), clean.size());
+  EXPECT_EQ(first + rest, clean);
+  const std::string s = t.shown();
+  const std::string told =
+      fill(text("fail_izmenen"),
+           {{"file", dir_.path() + "/Zapis.txt"}, {"lines", std::to_string(count_lines(rest))}, {"count", "300002"}});
+  EXPECT_EQ(s.substr(s.size() - std::min(s.size(), told.size())), told) << s;
 }
 
 TEST_F(AtTerminal, UpRecallsTheAnswersToTheSamePromptFromAnEarlierRun) {
