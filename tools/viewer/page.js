@@ -35,7 +35,7 @@ const THREE_FILES = ["three.min.js", "examples/js/controls/OrbitControls.js"];
 
 // The viewer's scripts, in the order they need one another:
 // trajectory.js first, with the id by which the reading worker finds it.
-const VIEWER_SCRIPTS = ["trajectory.js", "texts.js", "detail.js", "reading.js", "scene.js", "camera.js", "frame.js",
+const VIEWER_SCRIPTS = ["trajectory.js", "theory.js", "texts.js", "detail.js", "reading.js", "scene.js", "camera.js", "frame.js",
   "chart.js", "playback.js", "picture.js", "view.js"];
 const SCRIPT_IDS = { "trajectory.js": "pole-trajectory" };
 

@@ -63,6 +63,8 @@
 
   var lang = /(^|[#&])lang=en(&|$)/.test(location.hash) ? "en" : "ru";
   var view = PoleViewer.create($("w-view"), { lang: lang, title: false });
+  // The run against the theory, shown when a run ends (theory-panel.js).
+  const theory = PoleTheoryPanel.create($("w-theory"));
   window.poleViewer = view;
   var L = TX[lang];
   var stateText = null, stateKind = "";
@@ -256,6 +258,8 @@
       view.reset();
     }
     setZapis(final);
+    theory.runEnded({ typed: r.typed, answers: r.typed ? r.sent.join("\n") : A.decode(r.start.answers || new Uint8Array(0)),
+      zapis: final, status: m.status });
     finishRun(r);
     $("w-progress").value = m.status === 0 && final ? 1 : $("w-progress").value;
     say(function (L) { return L.wExit(m.status); });
