@@ -393,6 +393,15 @@ def layout(width, height, mobile):
           });
           return out;""")
         check(not off, "%s: elements beyond the window's width: %s" % (what, off[:8]))
+        # A run ended: the theory's table within the window's width.
+        b.open()
+        b.d.execute_script("var s = document.getElementById('w-examples'); s.value = '0'; s.dispatchEvent(new Event('change'));")
+        b.el("#w-run").click()
+        b.wait(lambda: b.el("#w-theory").get_attribute("data-theory") == "shown", 300)
+        wide = b.d.execute_script("var t = document.querySelector('#w-theory table'), r = t.getBoundingClientRect();"
+                                  "return [r.right, t.scrollWidth, t.clientWidth, document.documentElement.scrollWidth];")
+        check(wide[0] <= width + 0.5 and wide[1] <= wide[2] + 1 and wide[3] <= width,
+              "%s: the theory's table within the width: %s" % (what, wide))
     finally:
         b.quit()
 

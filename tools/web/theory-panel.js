@@ -15,7 +15,8 @@
  * page's tests: "", "shown", "no run: WHY".
  *
  * The table: each quantity's theory, what the run shows, the relative
- * difference, and under it why a value is missing or how it was measured;
+ * difference (a row tr[data-key] each), and on a row of its own under it
+ * why a value is missing or how it was measured;
  * then the sentences; for a field with a potential, the chart of the total
  * energy over the run, the theory's value at the start as a dashed line. */
 const PoleTheoryPanel = (function () {
@@ -61,13 +62,20 @@ const PoleTheoryPanel = (function () {
       c.rows.forEach((r) => {
         const tr = el("tr");
         tr.setAttribute("data-key", r.key);
-        const name = el("td", "th-name", r.label[l] + (r.unit ? ", " + r.unit[l] : ""));
-        if (r.note) name.appendChild(el("div", "th-note", r.note[l]));
-        tr.appendChild(name);
+        tr.appendChild(el("td", "th-name", r.label[l] + (r.unit ? ", " + r.unit[l] : "")));
         tr.appendChild(el("td", "th-num", P.format(r.theory)));
         tr.appendChild(el("td", "th-num", P.format(r.measured)));
         tr.appendChild(el("td", "th-num", P.formatRel(r.relDiff)));
         body.appendChild(tr);
+        // Why a value is missing, or how it was measured: a line of its
+        // own under the row, across the table.
+        if (r.note) {
+          const nr = el("tr", "th-noterow"), td = el("td", "th-note", r.note[l]);
+          td.colSpan = 4;
+          nr.appendChild(td);
+          body.appendChild(nr);
+          tr.className = "th-hasnote";
+        }
       });
       if (c.rows.length) section.appendChild(table);
       c.sentences.forEach((s) => section.appendChild(el("p", "th-sentence", s[l])));
