@@ -38,7 +38,8 @@
  *   sentences: [{ ru, en }]: what the rows mean, what halving the step does
  *   energy: null, or { t: Float64Array, total: Float64Array, k, start } the
  *     total energy (kinetic + q·potential) over the run, at most
- *     ENERGY_POINTS samples, for a chart; start the theory's value at t = 0
+ *     ENERGY_POINTS samples, for a chart (NaN where a position lies on the
+ *     source point); start the theory's value at t = 0
  *   window: the steps k over which velocities are taken from positions
  *     (|P(i+k) − P(i−k)|/(2k·dt)), so that the file's six digits do not
  *     show in them (see roundingWindow)
@@ -98,7 +99,7 @@
     return out;
   };
   PipedReader.prototype.menu = function () { return this.next(INTEGER); };
-  PipedReader.prototype.time = function () { const v = this.numbers(1); return v && v[0]; };
+  PipedReader.prototype.time = function () { const v = this.numbers(1); return v === null ? null : v[0]; };
   PipedReader.prototype.confirm = function () { return true; };
 
   // Typed: a line holds an answer and nothing else; a line that cannot be
@@ -189,11 +190,9 @@
       if (T === null) return { ok: false, why: "ended" };
       const dt = r.time(true);
       if (dt === null) return { ok: false, why: "ended" };
-      if (!typed) {
-        if (!(dt > 0) && !(dt < 0) && !(T > 0)) { /* the program's own rule decides; kept as read */ }
-        inp.T = T; inp.dt = dt;
-        break;
-      }
+      // Piped, the program takes any time and step (a step count that is
+      // not positive runs no step).
+      if (!typed) { inp.T = T; inp.dt = dt; break; }
       const steps = Math.floor(T / dt + 1);
       if (steps > MAX_STEPS) continue;
       if (steps + 1 > HUGE_LINES) {
@@ -253,10 +252,7 @@
     for (let i = 3; i < 3 * (N + 1); i++) { const e = roundingOf(p[i]); if (e > eps) eps = e; }
     return eps;
   }
-  function meanStep(p, N) {
-    if (N < 1) return 0;
-    return norm(sub(at(p, N), at(p, 0))) > 0 || N > 0 ? pathLength(p, N) / N : 0;
-  }
+  function meanStep(p, N) { return N > 0 ? pathLength(p, N) / N : 0; }
   function pathLength(p, N) {
     let s = 0;
     for (let j = 0; j < N; j++) s += Math.hypot(p[3 * j + 3] - p[3 * j], p[3 * j + 4] - p[3 * j + 1], p[3 * j + 5] - p[3 * j + 2]);
@@ -482,21 +478,31 @@
       const a = sub(at(p, j + k), at(p, j - k)), b = sub(at(p, j + 2 * k), at(p, j - 2 * k));
       const v = scale(sub(scale(a, 8), b), 1 / (12 * k * dt)), kin = 0.5 * C.m * dot(v, v);
       if (kin > kmax) kmax = kin;
-      return kin + C.q * phi(at(p, j));
+      const e = kin + C.q * phi(at(p, j));
+      return isFinite(e) ? e : NaN;
     };
     for (let i = 0; i < count; i++) {
       const j = count > 1 ? lo + Math.round(i * (hi - lo) / (count - 1)) : lo;
       t[i] = j * dt; total[i] = valueAt(j);
     }
+    // The first and the last value that are numbers (a position on the
+    // source point has no potential).
+    let first = 0, last = count - 1;
+    while (first < count && isNaN(total[first])) first++;
+    while (last > first && isNaN(total[last])) last--;
+    if (first >= count) {
+      out.rows.push(row("energy0", LABELS.energy0, E0, null, tx("потенциал в положениях не определён", "the potential is not defined at the positions")));
+      return;
+    }
     const how = tx("скорость по положениям через " + k + " и " + (2 * k) + " шагов", "the velocity from positions " + k + " and " + (2 * k) + " steps apart");
-    out.rows.push(row("energy0", LABELS.energy0, E0, total[0],
-      tx("теория: t = 0; измерено: t = " + format(t[0]) + ", " + how.ru, "theory: t = 0; measured: t = " + format(t[0]) + ", " + how.en)));
-    out.rows.push(row("energyEnd", LABELS.energyEnd, E0, total[count - 1],
-      tx("t = " + format(t[count - 1]) + "; точное движение сохраняет энергию", "t = " + format(t[count - 1]) + "; the exact motion keeps the energy")));
+    out.rows.push(row("energy0", LABELS.energy0, E0, total[first],
+      tx("теория: t = 0; измерено: t = " + format(t[first]) + ", " + how.ru, "theory: t = 0; measured: t = " + format(t[first]) + ", " + how.en)));
+    out.rows.push(row("energyEnd", LABELS.energyEnd, E0, total[last],
+      tx("t = " + format(t[last]) + "; точное движение сохраняет энергию", "t = " + format(t[last]) + "; the exact motion keeps the energy")));
     // The change, against the largest kinetic energy of the run where the
     // total is 0 (a start at rest in a uniform field).
     const ref = Math.abs(E0) > 0 ? Math.abs(E0) : kmax;
-    const change = total[count - 1] - total[0];
+    const change = total[last] - total[first];
     out.rows.push(row("energyChange", LABELS.energyChange, 0, change,
       ref > 0 ? tx("относительно: " + formatRel(change / ref) + (Math.abs(E0) > 0 ? " от |E₀|" : " от наибольшей кинетической энергии"),
         "relative: " + formatRel(change / ref) + (Math.abs(E0) > 0 ? " of |E₀|" : " of the largest kinetic energy")) : undefined));
@@ -521,6 +527,11 @@
   function compare(inputs, positions) {
     const path = pathOf(inputs, positions), N = path.N;
     const out = { rows: [], sentences: [], energy: null, window: 1 };
+    if (!(inputs.dt > 0) || !isFinite(inputs.dt)) {
+      out.sentences.push(tx("Шаг по времени не положителен: расчёт не сделал ни одного шага, сравнивать не с чем.",
+        "The time step is not positive: the run made no step, and there is nothing to compare."));
+      return out;
+    }
     if (N < 1) {
       out.sentences.push(tx("В траектории нет ни одного конечного положения: сравнивать не с чем.",
         "The trajectory holds no finite position: nothing to compare."));

@@ -132,7 +132,7 @@ const PoleTheoryPanel = (function () {
     g.setTransform(r, 0, 0, r, 0, 0);
     g.fillStyle = "#15161b"; g.fillRect(0, 0, w, h);
     let lo = e.start, hi = e.start;
-    for (let i = 0; i < e.total.length; i++) { lo = Math.min(lo, e.total[i]); hi = Math.max(hi, e.total[i]); }
+    for (let i = 0; i < e.total.length; i++) if (!isNaN(e.total[i])) { lo = Math.min(lo, e.total[i]); hi = Math.max(hi, e.total[i]); }
     if (!(hi > lo)) { const pad = Math.abs(hi) * 1e-4 || 1e-4; lo -= pad; hi += pad; }
     g.font = "12px DejaVu Sans, Arial, sans-serif";
     const labels = [P.format(hi), P.format(lo)];
@@ -157,9 +157,12 @@ const PoleTheoryPanel = (function () {
     g.fillText(L.thStart, left + 4, Math.max(top + 14, Y(e.start) - 2));
     g.strokeStyle = "#ffb347"; g.lineWidth = 2;
     g.beginPath();
+    let on = false;
     for (let i = 0; i < e.total.length; i++) {
+      if (isNaN(e.total[i])) { on = false; continue; }
       const x = X(e.t[i]), y = Y(e.total[i]);
-      if (i) g.lineTo(x, y); else g.moveTo(x, y);
+      if (on) g.lineTo(x, y); else g.moveTo(x, y);
+      on = true;
     }
     g.stroke();
     canvas.setAttribute("data-range", P.format(lo) + " " + P.format(hi));
