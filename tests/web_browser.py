@@ -237,6 +237,8 @@ def theory(b, name):
       return out;""")
     for key, want in THEORY[name].items():
         check(key in rows and rows[key][1] == want, "example %s: theory %s is %s: %s" % (name, key, want, rows.get(key)))
+    check(b.el("#w-theory").get_attribute("data-theory-by") == "worker",
+          "example %s: the theory computed in a worker: %s" % (name, b.el("#w-theory").get_attribute("data-theory-by")))
     text = b.el("#w-theory").text
     check(b.el("#w-theory").is_displayed() and "Расчёт и теория" in text and not re.search(r"NaN|nan|Infinity|undefined", text),
           "example %s: the panel shown in Russian, every value a number or a dash: %r" % (name, text[:300]))

@@ -34,10 +34,11 @@ const DATA_MARK = "<!--data-->";
 const THREE_FILES = ["three.min.js", "examples/js/controls/OrbitControls.js"];
 
 // The viewer's scripts, in the order they need one another:
-// trajectory.js first, with the id by which the reading worker finds it.
+// trajectory.js first, with the id by which the reading worker finds it
+// (theory.js too, for the theory panel's worker).
 const VIEWER_SCRIPTS = ["trajectory.js", "theory.js", "texts.js", "detail.js", "reading.js", "scene.js", "camera.js", "frame.js",
   "chart.js", "playback.js", "picture.js", "view.js"];
-const SCRIPT_IDS = { "trajectory.js": "pole-trajectory" };
+const SCRIPT_IDS = { "trajectory.js": "pole-trajectory", "theory.js": "pole-theory" };
 
 class MissingThree extends Error {}
 

@@ -215,7 +215,9 @@
     else { xyz = positions.xyz; finite = positions.finite; n = positions.n; }
     let end = n;
     for (let i = 0; i < n; i++) {
-      if ((finite && !finite[i]) || !isFinite(xyz[3 * i]) || !isFinite(xyz[3 * i + 1]) || !isFinite(xyz[3 * i + 2])) { end = i; break; }
+      const a = xyz[3 * i], b = xyz[3 * i + 1], c = xyz[3 * i + 2];
+      // x − x is 0 for a finite x only.
+      if ((finite && !finite[i]) || a - a !== 0 || b - b !== 0 || c - c !== 0) { end = i; break; }
     }
     const p = new Float64Array(3 * (end + 1));
     p.set(inputs.X, 0);
@@ -247,10 +249,12 @@
     const k = Math.ceil(2 * Math.sqrt(3) * eps / (per * rel));
     return Math.max(1, Math.min(kmax, k));
   }
+  // The largest of them over the file's positions: the largest
+  // coordinate's.
   function rounding(p, N) {
-    let eps = 0;
-    for (let i = 3; i < 3 * (N + 1); i++) { const e = roundingOf(p[i]); if (e > eps) eps = e; }
-    return eps;
+    let big = 0;
+    for (let i = 3; i < 3 * (N + 1); i++) { const a = Math.abs(p[i]); if (a > big) big = a; }
+    return roundingOf(big);
   }
   function meanStep(p, N) { return N > 0 ? pathLength(p, N) / N : 0; }
   function pathLength(p, N) {
@@ -309,9 +313,13 @@
     const e1 = scale(cross(b, any), 1 / norm(cross(b, any))), e2 = cross(b, e1);
     // The positions across B in the frame that moves with the drift.
     const w = new Float64Array(2 * (N + 1));
+    // (Plain numbers in this loop and the next: they run over every
+    // position of runs of millions.)
+    const u1 = dot(vd, e1) * dt, u2 = dot(vd, e2) * dt;
     for (let j = 0; j <= N; j++) {
-      const r = sub(at(p, j), scale(vd, j * dt));
-      w[2 * j] = dot(r, e1); w[2 * j + 1] = dot(r, e2);
+      const x = p[3 * j], y = p[3 * j + 1], z = p[3 * j + 2];
+      w[2 * j] = x * e1[0] + y * e1[1] + z * e1[2] - j * u1;
+      w[2 * j + 1] = x * e2[0] + y * e2[1] + z * e2[2] - j * u2;
     }
     // The direction of motion across B: the chord over k steps, whose
     // angle is the velocity's at its middle; unwrapped, it passes a whole
@@ -324,7 +332,7 @@
     let total = 0;
     if (vperp > 0 && chords > 1) {
       for (let j = 0; j < chords; j++) {
-        const c = chordAt(j), a = Math.atan2(c[1], c[0]);
+        const a = Math.atan2(w[2 * (j + k) + 1] - w[2 * j + 1], w[2 * (j + k)] - w[2 * j]);
         if (prev !== null) {
           let d = a - prev;
           if (d > Math.PI) d -= 2 * Math.PI; else if (d < -Math.PI) d += 2 * Math.PI;
@@ -365,10 +373,11 @@
     for (let t = 1; t <= turns; t++) {
       const a = Math.ceil(bounds[t - 1]), z = Math.floor(bounds[t]);
       let cx = 0, cy = 0, cl = [0, 0, 0], cnt = 0;
-      for (let j = a; j < z && j <= N; j++) { cx += w[2 * j]; cy += w[2 * j + 1]; const q = at(p, j); cl[0] += q[0]; cl[1] += q[1]; cl[2] += q[2]; cnt++; }
+      for (let j = a; j < z && j <= N; j++) { cx += w[2 * j]; cy += w[2 * j + 1]; cl[0] += p[3 * j]; cl[1] += p[3 * j + 1]; cl[2] += p[3 * j + 2]; cnt++; }
       cx /= cnt; cy /= cnt;
-      let rs = 0, grow = 0;
-      for (let j = a; j < z && j <= N; j++) { rs += Math.hypot(w[2 * j] - cx, w[2 * j + 1] - cy); grow += Math.pow(g, j / 2); }
+      let rs = 0, grow = 0, gj = Math.pow(g, a / 2);
+      const sg = Math.sqrt(g);
+      for (let j = a; j < z && j <= N; j++) { rs += Math.hypot(w[2 * j] - cx, w[2 * j + 1] - cy); grow += gj; gj *= sg; }
       radii.push(rs / cnt); theoryRadii.push(rL * grow / cnt);
       centres.push(scale(cl, 1 / cnt)); mids.push((a + z - 1) / 2);
     }

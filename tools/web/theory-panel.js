@@ -12,7 +12,10 @@
  * The panel follows the page's language (the <html lang> attribute) and
  * hides when the next run starts (the body's data-run becomes
  * "running"). Its section's data-theory says what it shows, for the
- * page's tests: "", "shown", "no run: WHY".
+ * page's tests: "", "computing" (in a worker, so that the page stays
+ * responsive over millions of positions), "shown", "no run: WHY";
+ * data-theory-by where it was computed: "worker", or "page" where the
+ * page could make none.
  *
  * The table: each quantity's theory, what the run shows, the relative
  * difference (a row tr[data-key] each), and on a row of its own under it
@@ -88,22 +91,35 @@ const PoleTheoryPanel = (function () {
       section.appendChild(el("p", "th-units", L.thUnits));
     }
 
+    // The comparison runs over every position (10^7 and more): in a
+    // worker, so that the page stays responsive; where the page has none
+    // (the scripts not found, workers refused), here.
+    let job = null;
     function runEnded(run) {
       shown = null;
+      if (job) { job.terminate(); job = null; }
       let why = "";
       if (run.status !== 0 || !run.zapis || !run.zapis.length) why = "no trajectory";
       const a = why ? null : P.parseAnswers(run.answers || "", { typed: !!run.typed });
       if (!why && !a.ok) why = "answers: " + a.why;
-      const t = why ? null : T.read(run.zapis);
-      if (!why && !t.ok) why = "not a trajectory";
-      if (why) {
-        section.setAttribute("data-theory", "no run: " + why);
+      const done = (r, by) => {
+        section.setAttribute("data-theory-by", by);
+        if (r.why) section.setAttribute("data-theory", "no run: " + r.why);
+        else { shown = r.result; section.setAttribute("data-theory", "shown"); }
+        render();
+      };
+      if (why) { done({ why: why }, "page"); return; }
+      const w = worker();
+      if (w) {
+        job = w;
+        section.setAttribute("data-theory", "computing");
+        w.onmessage = (e) => { if (job === w) { job = null; w.terminate(); done(e.data, "worker"); } };
+        w.onerror = (e) => { e.preventDefault(); if (job === w) { job = null; w.terminate(); done(compute(a.inputs, run.zapis), "page"); } };
+        w.postMessage({ inputs: a.inputs, zapis: run.zapis });
         render();
         return;
       }
-      shown = P.compare(a.inputs, t);
-      section.setAttribute("data-theory", "shown");
-      render();
+      done(compute(a.inputs, run.zapis), "page");
     }
 
     // The language and the next run, as the page sets them.
@@ -111,6 +127,7 @@ const PoleTheoryPanel = (function () {
       .observe(document.documentElement, { attributes: true, attributeFilter: ["lang"] });
     new MutationObserver(() => {
       if (document.body.getAttribute("data-run") === "running" && section.getAttribute("data-theory") !== "") {
+        if (job) { job.terminate(); job = null; }
         shown = null; section.setAttribute("data-theory", ""); render();
       }
     }).observe(document.body, { attributes: true, attributeFilter: ["data-run"] });
@@ -120,6 +137,29 @@ const PoleTheoryPanel = (function () {
     });
     render();
     return { runEnded: runEnded, result: () => shown };
+  }
+
+  // The run's file read and set against the theory: { result } or { why }.
+  function compute(inputs, zapis) {
+    const t = T.read(zapis);
+    return t.ok ? { result: P.compare(inputs, t) } : { why: "not a trajectory" };
+  }
+  // A worker made from the page's own scripts (trajectory.js and
+  // theory.js, by their ids), or null.
+  let workerUrl = null;
+  function worker() {
+    const tr = document.getElementById("pole-trajectory"), th = document.getElementById("pole-theory");
+    if (!tr || !th || typeof Worker === "undefined") return null;
+    try {
+      if (!workerUrl) {
+        const src = [tr.textContent, th.textContent, "const T = PoleTrajectory, P = PoleTheory;", String(compute),
+          "self.onmessage = function (e) { self.postMessage(compute(e.data.inputs, e.data.zapis)); };"].join("\n");
+        workerUrl = URL.createObjectURL(new Blob([src], { type: "text/javascript" }));
+      }
+      return new Worker(workerUrl);
+    } catch (e) {
+      return null;
+    }
   }
 
   // The total energy over time: the run's values, the theory's start as a
