@@ -14,8 +14,9 @@
  *   V and exps [a, b, c, d, e, f]; every model T and dt.
  *   PoleTheory.parseAnswers(lines.join("\n"), { typed: true })   the lines a
  *       person typed (the page's typed run)
- *   -> { ok: false, why: "menu" }   the menu left (0), or the answers end
- *      or stop the program ("ended", "refused") before a run
+ *   -> { ok: false, why: "menu" }    the menu left (0 or below)
+ *   -> { ok: false, why: "ended" }   the answers end, or hold one the
+ *      program refuses (piped: "1,0,0", a decimal comma), before a run
  *
  * The run against the theory:
  *   var c = PoleTheory.compare(inputs, positions)
