@@ -709,6 +709,7 @@
     // m + this.next - 1: S0 = Σ x, S1 = Σ j·x, x less the anchor's
     // coordinate (a position near them) so that the sums stay small.
     this.next = -1;
+    this.renew = 0;
     this.w = w.m ? weights(w.m) : null;
     this.S = new Float64Array(12);
     this.anchor = [0, 0, 0];
@@ -740,10 +741,11 @@
         // Position p = m + k. Moved on by one position, every offset is
         // one less: Σ j·x loses Σ x, and the position that leaves (offset
         // −h − 1 then) and the one that comes (offset h) change both sums.
-        // The sums are taken anew every 1024 values, so that the rounding
-        // of the sliding does not add up.
+        // The sums are taken anew every max(1024, 4m) values, so that the
+        // rounding of the sliding does not add up (and taking them anew,
+        // 2m + 1 positions, costs at most one position's work a value).
         const p = m + k;
-        if (k !== this.next || (k & 1023) === 0) this.sums(p);
+        if (k !== this.next || k >= this.renew) { this.sums(p); this.renew = k + Math.max(1024, 4 * m); }
         else {
           for (let a = 0; a < 3; a++) {
             const o = 4 * a, an = this.anchor[a];
