@@ -214,6 +214,53 @@ def answers_file_and_drop(b):
     drawn(b, "web-drop.png", "dropped file")
 
 
+# The theory panel's numbers for the examples, worked out by hand
+# (examples/README.md: ω = |q|·B/m = 1.6/9.11 = 0.175631 for B = 1, the
+# period 2π/ω = 35.7749, the radius v⊥/ω = 9.11/1.6 = 5.69375 for v⊥ = 1,
+# the pitch v∥·2π/ω = 0.05·35.7749, the drift E/B = 0.1; the total energy
+# m·v²/2 + q·φ at the start: 9.11/2 with φ = −ke·ln 1 = 0, and
+# 4.555 − 1.6·9/1 for the inverse square).
+THEORY = {
+    "gyration": {"omega": "0.175631", "period": "35.7749", "radius": "5.69375", "pitch": "1.78874"},
+    "exb-drift": {"drift": "0.1", "radius": "0.569375", "omega": "0.175631"},
+    "point-orbit": {"energy0": "4.555"},
+    "inverse-square": {"energy0": "−9.845"},
+}
+
+
+def theory(b, name):
+    """The panel shown when the run ends, with no click: the theory beside the run."""
+    b.wait(lambda: b.el("#w-theory").get_attribute("data-theory") == "shown", 60)
+    rows = b.d.execute_script("""var out = {};
+      document.querySelectorAll('#w-theory tr[data-key]').forEach(function (r) {
+        out[r.getAttribute('data-key')] = Array.prototype.map.call(r.cells, function (c) { return c.textContent; }); });
+      return out;""")
+    for key, want in THEORY[name].items():
+        check(key in rows and rows[key][1] == want, "example %s: theory %s is %s: %s" % (name, key, want, rows.get(key)))
+    check(b.el("#w-theory").get_attribute("data-theory-by") == "worker",
+          "example %s: the theory computed in a worker: %s" % (name, b.el("#w-theory").get_attribute("data-theory-by")))
+    text = b.el("#w-theory").text
+    check(b.el("#w-theory").is_displayed() and "Расчёт и теория" in text and not re.search(r"NaN|nan|Infinity|undefined", text),
+          "example %s: the panel shown in Russian, every value a number or a dash: %r" % (name, text[:300]))
+    if name == "gyration":
+        # Every measured value and difference of the uniform field a number.
+        for key in ("omega", "period", "radius", "gain"):
+            check(re.fullmatch(r"[−+]?[0-9.]+(e-?[0-9]+)?", rows.get(key, ["", "", "", ""])[3] or ""),
+                  "example gyration: the difference of %s shown: %s" % (key, rows.get(key)))
+        b.el("#w-lang").click()
+        check("The run and the theory" in b.el("#w-theory").text and "gyration frequency" in b.el("#w-theory").text,
+              "the panel in English: %r" % b.el("#w-theory").text[:200])
+        b.el("#w-lang").click()
+    if name == "point-orbit":
+        # The total energy's chart: its line in the screenshot.
+        b.d.execute_script("document.querySelector('#w-theory canvas').scrollIntoView();")
+        time.sleep(0.5)
+        img = b.shot("web-theory-energy.png")
+        box = tuple(int(v) for v in b.rect("#w-theory canvas"))
+        n = count_near(img, box, [(255, 179, 71)], 30)
+        check(n > 100, "point-orbit: the energy's line drawn, %d pixels in %s" % (n, box))
+
+
 def example_and_link(b):
     b.open()
     sel = b.el("#w-examples")
@@ -238,6 +285,7 @@ def example_and_link(b):
             check("\n-2 -2 -2\nещё 3 числа (d e f): -10 -10 -10\n" in text,
                   "example inverse-square: the rest of the exponents asked for: %r" % text[-600:])
         same(b.download(), native_run(example_text(name)), "example %s: Zapis.txt" % name)
+        theory(b, name)
 
     # A link: answers with a decimal comma and a Cyrillic word, line ends;
     # shown and run only on Run.
@@ -348,6 +396,15 @@ def layout(width, height, mobile):
           });
           return out;""")
         check(not off, "%s: elements beyond the window's width: %s" % (what, off[:8]))
+        # A run ended: the theory's table within the window's width.
+        b.open()
+        b.d.execute_script("var s = document.getElementById('w-examples'); s.value = '0'; s.dispatchEvent(new Event('change'));")
+        b.el("#w-run").click()
+        b.wait(lambda: b.el("#w-theory").get_attribute("data-theory") == "shown", 300)
+        wide = b.d.execute_script("var t = document.querySelector('#w-theory table'), r = t.getBoundingClientRect();"
+                                  "return [r.right, t.scrollWidth, t.clientWidth, document.documentElement.scrollWidth];")
+        check(wide[0] <= width + 0.5 and wide[1] <= wide[2] + 1 and wide[3] <= width,
+              "%s: the theory's table within the width: %s" % (what, wide))
     finally:
         b.quit()
 

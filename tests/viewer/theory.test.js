@@ -213,6 +213,16 @@ test("undefined quantities are said, never NaN", () => {
     const inp = example(name);
     checkRows(P.compare(inp, simulate(inp).file), name);
   }
+  // Piped answers with a zero step: the program makes no step.
+  const none = P.compare({ ...example("gyration"), dt: 0 }, new Float64Array([0, 0, 0]));
+  checkRows(none, "no step");
+  assert.match(none.sentences[0].en, /not positive/);
+  // A position on the point source: no potential there, the rest stands.
+  const src = example("point-orbit"), sim = simulate(src).file;
+  sim.set([0, 0, 0], 3 * 2000);
+  const c2 = P.compare(src, sim);
+  checkRows(c2, "on the source");
+  assert.ok(c2.energy.total.some(Number.isNaN) && byKey(c2).energyEnd.measured !== null);
 });
 
 test("numbers shown with six significant digits, differences with four", () => {

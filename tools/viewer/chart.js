@@ -11,30 +11,19 @@
  *   c.mark(at)               the marker at position at
  *
  * The values' range, not from zero: the steady gain of an explicit scheme
- * is a small change on a large value. The chart is drawn once for a run, a
+ * is a small change on a large value. Where single steps would show the
+ * file's six-digit rounding rather than the motion, each value is taken
+ * from a window of positions around it (PoleTrajectory.StepBins); the
+ * chart names the window, and says when the rounding still dominates
+ * (the canvas's data-window and data-rounding say the same). The chart is drawn once for a run, a
  * size or a language; the marker is an element moved over it. */
 const PoleChart = (function () {
   "use strict";
   const T = PoleTrajectory;
 
-  // For each pixel column the least and the greatest finite value, and
-  // whether a step that is not finite falls there (the line breaks); with
-  // fewer steps than columns most columns hold none. Step k of the run
-  // stands at column place(k) (0 to 1 over the chart).
-  function series(bins, cols, place) {
-    const lo = new Float64Array(cols).fill(NaN), hi = new Float64Array(cols).fill(NaN), gap = new Uint8Array(cols);
-    for (let i = 0; i < bins.count; i++) {
-      const f = place(i * bins.per);
-      if (!(f >= -1e-9 && f <= 1 + 1e-9)) continue;
-      const c = Math.min(cols - 1, Math.max(0, Math.floor(f * (cols - 1) + 0.5)));
-      if (bins.gap[i]) gap[c] = 1;
-      const a = bins.lo[i], b = bins.hi[i];
-      if (a !== a) continue;
-      if (!(a >= lo[c])) lo[c] = a;
-      if (!(b <= hi[c])) hi[c] = b;
-    }
-    return { lo: lo, hi: hi, gap: gap };
-  }
+  // For each pixel column the least and the greatest finite value
+  // (PoleTrajectory.chartSeries).
+  const series = T.chartSeries;
 
   function create(canvas, markEl, onPick) {
     let main = null, ref = null, geom = null, at = 0;
@@ -78,7 +67,16 @@ const PoleChart = (function () {
       const lines = runs.map(function (run, i) { return series(run.bins, Math.round(pw), i ? placeRef : placeMain); });
       canvas.setAttribute("data-left", left);
       g.fillStyle = "#c8c9d2"; g.textAlign = "left";
-      g.fillText(L.chart + (ref ? "  ·  " + L.chartRef : ""), left, 9, w - left - right);
+      // The chart's words: what is drawn, over how many positions each
+      // value is taken where the file's rounding would show, and whether it
+      // still dominates.
+      const mb = main.bins, words = [L.chart];
+      if (mb.window > 1) words.push(L.chartWindow(mb.window));
+      if (mb.rounding) words.push(L.chartRounding(T.short(mb.noise)));
+      if (ref) words.push(L.chartRef);
+      canvas.setAttribute("data-window", String(mb.window || 1));
+      canvas.setAttribute("data-rounding", mb.rounding ? "dominates" : "");
+      g.fillText(words.join("  ·  "), left, 9, w - left - right);
       // Differences of values near the largest double overflow: halved
       // there, and only there (halving loses the least subnormals).
       const Y = isFinite(ytop - ybot) ? function (v) { return top + ph - (v - ybot) / (ytop - ybot) * ph; }

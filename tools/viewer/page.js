@@ -34,9 +34,11 @@ const DATA_MARK = "<!--data-->";
 const THREE_FILES = ["three.min.js", "examples/js/controls/OrbitControls.js"];
 
 // The viewer's scripts, in the order they need one another:
-// trajectory.js first, with the id by which the reading worker finds it.
-const VIEWER_SCRIPTS = ["trajectory.js", "texts.js", "detail.js", "reading.js", "scene.js", "camera.js", "frame.js",
-  "chart.js", "playback.js", "picture.js", "view.js", "theory.js", "workbook.js", "workbook-ui.js"];
+// trajectory.js first, with the id by which the reading worker finds it
+// (theory.js too, for the theory panel's worker; workbook.js for the
+// workbook's).
+const VIEWER_SCRIPTS = ["trajectory.js", "theory.js", "texts.js", "detail.js", "reading.js", "scene.js", "camera.js", "frame.js",
+  "chart.js", "playback.js", "picture.js", "view.js", "workbook.js", "workbook-ui.js"];
 const SCRIPT_IDS = { "trajectory.js": "pole-trajectory", "theory.js": "pole-theory", "workbook.js": "pole-workbook" };
 
 class MissingThree extends Error {}

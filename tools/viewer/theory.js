@@ -14,8 +14,9 @@
  *   V and exps [a, b, c, d, e, f]; every model T and dt.
  *   PoleTheory.parseAnswers(lines.join("\n"), { typed: true })   the lines a
  *       person typed (the page's typed run)
- *   -> { ok: false, why: "menu" }   the menu left (0), or the answers end
- *      or stop the program ("ended", "refused") before a run
+ *   -> { ok: false, why: "menu" }    the menu left (0 or below)
+ *   -> { ok: false, why: "ended" }   the answers end, or hold one the
+ *      program refuses (piped: "1,0,0", a decimal comma), before a run
  *
  * The run against the theory:
  *   var c = PoleTheory.compare(inputs, positions)
@@ -38,7 +39,8 @@
  *   sentences: [{ ru, en }]: what the rows mean, what halving the step does
  *   energy: null, or { t: Float64Array, total: Float64Array, k, start } the
  *     total energy (kinetic + q·potential) over the run, at most
- *     ENERGY_POINTS samples, for a chart; start the theory's value at t = 0
+ *     ENERGY_POINTS samples, for a chart (NaN where a position lies on the
+ *     source point); start the theory's value at t = 0
  *   window: the steps k over which velocities are taken from positions
  *     (|P(i+k) − P(i−k)|/(2k·dt)), so that the file's six digits do not
  *     show in them (see roundingWindow)
@@ -98,7 +100,7 @@
     return out;
   };
   PipedReader.prototype.menu = function () { return this.next(INTEGER); };
-  PipedReader.prototype.time = function () { const v = this.numbers(1); return v && v[0]; };
+  PipedReader.prototype.time = function () { const v = this.numbers(1); return v === null ? null : v[0]; };
   PipedReader.prototype.confirm = function () { return true; };
 
   // Typed: a line holds an answer and nothing else; a line that cannot be
@@ -189,11 +191,9 @@
       if (T === null) return { ok: false, why: "ended" };
       const dt = r.time(true);
       if (dt === null) return { ok: false, why: "ended" };
-      if (!typed) {
-        if (!(dt > 0) && !(dt < 0) && !(T > 0)) { /* the program's own rule decides; kept as read */ }
-        inp.T = T; inp.dt = dt;
-        break;
-      }
+      // Piped, the program takes any time and step (a step count that is
+      // not positive runs no step).
+      if (!typed) { inp.T = T; inp.dt = dt; break; }
       const steps = Math.floor(T / dt + 1);
       if (steps > MAX_STEPS) continue;
       if (steps + 1 > HUGE_LINES) {
@@ -216,7 +216,9 @@
     else { xyz = positions.xyz; finite = positions.finite; n = positions.n; }
     let end = n;
     for (let i = 0; i < n; i++) {
-      if ((finite && !finite[i]) || !isFinite(xyz[3 * i]) || !isFinite(xyz[3 * i + 1]) || !isFinite(xyz[3 * i + 2])) { end = i; break; }
+      const a = xyz[3 * i], b = xyz[3 * i + 1], c = xyz[3 * i + 2];
+      // x − x is 0 for a finite x only.
+      if ((finite && !finite[i]) || a - a !== 0 || b - b !== 0 || c - c !== 0) { end = i; break; }
     }
     const p = new Float64Array(3 * (end + 1));
     p.set(inputs.X, 0);
@@ -248,15 +250,14 @@
     const k = Math.ceil(2 * Math.sqrt(3) * eps / (per * rel));
     return Math.max(1, Math.min(kmax, k));
   }
+  // The largest of them over the file's positions: the largest
+  // coordinate's.
   function rounding(p, N) {
-    let eps = 0;
-    for (let i = 3; i < 3 * (N + 1); i++) { const e = roundingOf(p[i]); if (e > eps) eps = e; }
-    return eps;
+    let big = 0;
+    for (let i = 3; i < 3 * (N + 1); i++) { const a = Math.abs(p[i]); if (a > big) big = a; }
+    return roundingOf(big);
   }
-  function meanStep(p, N) {
-    if (N < 1) return 0;
-    return norm(sub(at(p, N), at(p, 0))) > 0 || N > 0 ? pathLength(p, N) / N : 0;
-  }
+  function meanStep(p, N) { return N > 0 ? pathLength(p, N) / N : 0; }
   function pathLength(p, N) {
     let s = 0;
     for (let j = 0; j < N; j++) s += Math.hypot(p[3 * j + 3] - p[3 * j], p[3 * j + 4] - p[3 * j + 1], p[3 * j + 5] - p[3 * j + 2]);
@@ -313,9 +314,13 @@
     const e1 = scale(cross(b, any), 1 / norm(cross(b, any))), e2 = cross(b, e1);
     // The positions across B in the frame that moves with the drift.
     const w = new Float64Array(2 * (N + 1));
+    // (Plain numbers in this loop and the next: they run over every
+    // position of runs of millions.)
+    const u1 = dot(vd, e1) * dt, u2 = dot(vd, e2) * dt;
     for (let j = 0; j <= N; j++) {
-      const r = sub(at(p, j), scale(vd, j * dt));
-      w[2 * j] = dot(r, e1); w[2 * j + 1] = dot(r, e2);
+      const x = p[3 * j], y = p[3 * j + 1], z = p[3 * j + 2];
+      w[2 * j] = x * e1[0] + y * e1[1] + z * e1[2] - j * u1;
+      w[2 * j + 1] = x * e2[0] + y * e2[1] + z * e2[2] - j * u2;
     }
     // The direction of motion across B: the chord over k steps, whose
     // angle is the velocity's at its middle; unwrapped, it passes a whole
@@ -328,7 +333,7 @@
     let total = 0;
     if (vperp > 0 && chords > 1) {
       for (let j = 0; j < chords; j++) {
-        const c = chordAt(j), a = Math.atan2(c[1], c[0]);
+        const a = Math.atan2(w[2 * (j + k) + 1] - w[2 * j + 1], w[2 * (j + k)] - w[2 * j]);
         if (prev !== null) {
           let d = a - prev;
           if (d > Math.PI) d -= 2 * Math.PI; else if (d < -Math.PI) d += 2 * Math.PI;
@@ -369,10 +374,11 @@
     for (let t = 1; t <= turns; t++) {
       const a = Math.ceil(bounds[t - 1]), z = Math.floor(bounds[t]);
       let cx = 0, cy = 0, cl = [0, 0, 0], cnt = 0;
-      for (let j = a; j < z && j <= N; j++) { cx += w[2 * j]; cy += w[2 * j + 1]; const q = at(p, j); cl[0] += q[0]; cl[1] += q[1]; cl[2] += q[2]; cnt++; }
+      for (let j = a; j < z && j <= N; j++) { cx += w[2 * j]; cy += w[2 * j + 1]; cl[0] += p[3 * j]; cl[1] += p[3 * j + 1]; cl[2] += p[3 * j + 2]; cnt++; }
       cx /= cnt; cy /= cnt;
-      let rs = 0, grow = 0;
-      for (let j = a; j < z && j <= N; j++) { rs += Math.hypot(w[2 * j] - cx, w[2 * j + 1] - cy); grow += Math.pow(g, j / 2); }
+      let rs = 0, grow = 0, gj = Math.pow(g, a / 2);
+      const sg = Math.sqrt(g);
+      for (let j = a; j < z && j <= N; j++) { rs += Math.hypot(w[2 * j] - cx, w[2 * j + 1] - cy); grow += gj; gj *= sg; }
       radii.push(rs / cnt); theoryRadii.push(rL * grow / cnt);
       centres.push(scale(cl, 1 / cnt)); mids.push((a + z - 1) / 2);
     }
@@ -482,21 +488,31 @@
       const a = sub(at(p, j + k), at(p, j - k)), b = sub(at(p, j + 2 * k), at(p, j - 2 * k));
       const v = scale(sub(scale(a, 8), b), 1 / (12 * k * dt)), kin = 0.5 * C.m * dot(v, v);
       if (kin > kmax) kmax = kin;
-      return kin + C.q * phi(at(p, j));
+      const e = kin + C.q * phi(at(p, j));
+      return isFinite(e) ? e : NaN;
     };
     for (let i = 0; i < count; i++) {
       const j = count > 1 ? lo + Math.round(i * (hi - lo) / (count - 1)) : lo;
       t[i] = j * dt; total[i] = valueAt(j);
     }
+    // The first and the last value that are numbers (a position on the
+    // source point has no potential).
+    let first = 0, last = count - 1;
+    while (first < count && isNaN(total[first])) first++;
+    while (last > first && isNaN(total[last])) last--;
+    if (first >= count) {
+      out.rows.push(row("energy0", LABELS.energy0, E0, null, tx("потенциал в положениях не определён", "the potential is not defined at the positions")));
+      return;
+    }
     const how = tx("скорость по положениям через " + k + " и " + (2 * k) + " шагов", "the velocity from positions " + k + " and " + (2 * k) + " steps apart");
-    out.rows.push(row("energy0", LABELS.energy0, E0, total[0],
-      tx("теория: t = 0; измерено: t = " + format(t[0]) + ", " + how.ru, "theory: t = 0; measured: t = " + format(t[0]) + ", " + how.en)));
-    out.rows.push(row("energyEnd", LABELS.energyEnd, E0, total[count - 1],
-      tx("t = " + format(t[count - 1]) + "; точное движение сохраняет энергию", "t = " + format(t[count - 1]) + "; the exact motion keeps the energy")));
+    out.rows.push(row("energy0", LABELS.energy0, E0, total[first],
+      tx("теория: t = 0; измерено: t = " + format(t[first]) + ", " + how.ru, "theory: t = 0; measured: t = " + format(t[first]) + ", " + how.en)));
+    out.rows.push(row("energyEnd", LABELS.energyEnd, E0, total[last],
+      tx("t = " + format(t[last]) + "; точное движение сохраняет энергию", "t = " + format(t[last]) + "; the exact motion keeps the energy")));
     // The change, against the largest kinetic energy of the run where the
     // total is 0 (a start at rest in a uniform field).
     const ref = Math.abs(E0) > 0 ? Math.abs(E0) : kmax;
-    const change = total[count - 1] - total[0];
+    const change = total[last] - total[first];
     out.rows.push(row("energyChange", LABELS.energyChange, 0, change,
       ref > 0 ? tx("относительно: " + formatRel(change / ref) + (Math.abs(E0) > 0 ? " от |E₀|" : " от наибольшей кинетической энергии"),
         "relative: " + formatRel(change / ref) + (Math.abs(E0) > 0 ? " of |E₀|" : " of the largest kinetic energy")) : undefined));
@@ -521,6 +537,11 @@
   function compare(inputs, positions) {
     const path = pathOf(inputs, positions), N = path.N;
     const out = { rows: [], sentences: [], energy: null, window: 1 };
+    if (!(inputs.dt > 0) || !isFinite(inputs.dt)) {
+      out.sentences.push(tx("Шаг по времени не положителен: расчёт не сделал ни одного шага, сравнивать не с чем.",
+        "The time step is not positive: the run made no step, and there is nothing to compare."));
+      return out;
+    }
     if (N < 1) {
       out.sentences.push(tx("В траектории нет ни одного конечного положения: сравнивать не с чем.",
         "The trajectory holds no finite position: nothing to compare."));

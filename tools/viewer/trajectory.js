@@ -607,28 +607,161 @@
   }
 
   // The chart's data over every step of a run of any length: the steps in
-  // bins of per consecutive steps (per = 1 up to max steps), each bin's
+  // bins of per consecutive values (per = 1 up to max values), each bin's
   // least and greatest finite |Δr| (NaN when it has none) and whether a
   // step that is not finite falls in it, so that the line breaks there.
-  //   const b = new StepBins({ xyz, finite, n }, 65536); b.run(0, n - 1)
-  //   -> b.per, b.count, b.lo, b.hi, b.gap; b.min, b.max over all finite steps
-  // run(from, to) takes steps from to to (exclusive) in order, so that a
+  //   const b = new StepBins({ xyz, finite, n, ext, firstBad }, 65536); b.run(0, b.steps)
+  //   -> b.per, b.count, b.lo, b.hi, b.gap; b.min, b.max over all finite values
+  // run(from, to) takes values from to to (exclusive) in order, so that a
   // page can take 10^7 of them in slices.
-  function StepBins(src, max) {
+  //
+  // The file keeps six significant digits: a coordinate read lies up to
+  // eps, half its last digit, from the true one, and a step's length up to
+  // 2·√3·eps from its own. Where that is more than a hundredth of how much
+  // |Δr| changes over the run (many small steps far from the origin), the
+  // lengths of single steps would show the rounding, not the motion. The
+  // bins then hold |Δr| taken from 2m + 1 positions around each one
+  // (b.window = 2m + 1): on each axis the least-squares slope of a
+  // straight line through the positions j = −h .. h around it,
+  //   L(h) = Σ j·x(p+j) / Σ j²,
+  // for h = m and h = m/2, combined as (r(m)·L(m/2) − r(m/2)·L(m)) /
+  // (r(m) − r(m/2)) with r(h) = Σ j⁴ / Σ j²: L(h) is the slope at p plus
+  // r(h) times the path's third derivative over 6, which the combination
+  // takes out, so that the bending of the path changes what is drawn by
+  // (its turn over the window)⁴, not its square. The rounding of that
+  // falls as m^(−3/2). Value i is that of position m + i, drawn at the
+  // step before it (b.offset = m − 1/2 steps after value i's index).
+  // b.noise bounds the rounding left (twice its standard deviation),
+  // b.rounding says that it still dominates (more than a tenth of the
+  // change) with the widest window allowed, a 128th of the run either
+  // side. Runs with positions that are not finite keep single steps.
+  //   stepWindow({ xyz, finite, n, ext })  -> { m, noise, range, rounding }
+  const WINDOW_SAMPLES = 4096;
+  function stepWindow(src) {
+    const steps = Math.max(0, src.n - 1), none = { m: 0, noise: 0, range: 0, rounding: false };
+    if (steps < 64 || src.firstBad >= 0) return none;
+    const ext = src.ext || extents(src.xyz, src.finite, src.n);
+    if (!ext) return none;
+    let big = 0;
+    for (let a = 0; a < 3; a++) big = Math.max(big, Math.abs(ext.lo[a]), Math.abs(ext.hi[a]));
+    const eps = halfDigit(big), raw = 2 * Math.sqrt(3) * eps;
+    if (!(raw > 0) || !isFinite(raw)) return none;
+    // How much |Δr| changes over the run, seen through chords of the
+    // widest window, at evenly spread places.
+    const mmax = Math.max(2, Math.floor(steps / 128)), k = 2 * mmax, count = steps - k + 1;
+    const samples = Math.min(WINDOW_SAMPLES, count);
+    let lo = Infinity, hi = -Infinity;
+    for (let s = 0; s < samples; s++) {
+      const i = samples > 1 ? Math.round(s * (count - 1) / (samples - 1)) : 0, o = 3 * i, p = 3 * (i + k);
+      const v = Math.hypot(src.xyz[p] - src.xyz[o], src.xyz[p + 1] - src.xyz[o + 1], src.xyz[p + 2] - src.xyz[o + 2]) / k;
+      if (v < lo) lo = v;
+      if (v > hi) hi = v;
+    }
+    const range = hi - lo;
+    if (!(range >= 0) || raw <= range / 100) return { m: 0, noise: raw, range: range, rounding: false };
+    let m = 2;
+    while (m < mmax && slopeNoise(eps, m) > range / 200) m = Math.min(mmax, Math.ceil(m * 1.25));
+    const noise = slopeNoise(eps, m);
+    return { m: m, noise: noise, range: range, rounding: noise > range / 10 };
+  }
+  // The weights of the two slopes: b = u·L(m/2) + w·L(m), and Σ j², Σ j⁴
+  // over j = −h .. h.
+  function sq2(h) { return h * (h + 1) * (2 * h + 1) / 3; }
+  function sq4(h) { return h * (h + 1) * (2 * h + 1) * (3 * h * h + 3 * h - 1) / 15; }
+  function weights(m) {
+    const h = Math.floor(m / 2), r1 = sq4(h) / sq2(h), r2 = sq4(m) / sq2(m);
+    return { h: h, u: r2 / (r2 - r1), w: -r1 / (r2 - r1) };
+  }
+  // Twice the standard deviation of that step's length, each coordinate
+  // rounded evenly within ±eps (standard deviation eps/√3; eps is the
+  // largest coordinate's, so this is a bound). On each axis L(h) has the
+  // variance σ²/Σj², the two slopes the covariance σ²/Σj² of the wider
+  // (the narrow window's sums are part of its): the combination
+  // σ²·(u²/Σj²(h) + (2uw + w²)/Σj²(m)); a length changes by the error
+  // along its direction, one axis's worth.
+  function slopeNoise(eps, m) {
+    const c = weights(m), v = c.u * c.u / sq2(c.h) + (2 * c.u * c.w + c.w * c.w) / sq2(m);
+    return 2 * eps / Math.sqrt(3) * Math.sqrt(v);
+  }
+  // Half the last digit of a value written with six significant digits.
+  function halfDigit(v) {
+    return v > 0 && isFinite(v) ? 0.5 * Math.pow(10, Math.floor(Math.log10(v)) - 5) : 0;
+  }
+
+  function StepBins(src, max, options) {
     const steps = Math.max(0, src.n - 1);
+    const w = options && options.m !== undefined ? { m: options.m, noise: 0, rounding: false } : stepWindow(src);
     this.src = src;
     this.steps = steps;
-    this.per = Math.max(1, Math.ceil(steps / (max || 65536)));
-    this.count = Math.ceil(steps / this.per);
+    this.m = w.m;
+    this.window = 2 * w.m + 1;
+    this.noise = w.noise;
+    this.rounding = w.rounding;
+    this.offset = w.m ? w.m - 0.5 : 0;
+    this.values = w.m ? Math.max(0, src.n - 2 * w.m) : steps;
+    this.per = Math.max(1, Math.ceil(this.values / (max || 65536)));
+    this.count = Math.ceil(this.values / this.per);
     this.lo = new Float64Array(this.count).fill(NaN);
     this.hi = new Float64Array(this.count).fill(NaN);
     this.gap = new Uint8Array(this.count);
     this.min = Infinity; this.max = -Infinity;
+    // The sliding sums, on each axis, of the two windows around position
+    // m + this.next - 1: S0 = Σ x, S1 = Σ j·x, x less the anchor's
+    // coordinate (a position near them) so that the sums stay small.
+    this.next = -1;
+    this.renew = 0;
+    this.w = w.m ? weights(w.m) : null;
+    this.S = new Float64Array(12);
+    this.anchor = [0, 0, 0];
   }
+  // The sums of the windows around position p, anew, against p's
+  // coordinates.
+  StepBins.prototype.sums = function (p) {
+    const xyz = this.src.xyz, m = this.m, h = this.w.h, S = this.S;
+    for (let a = 0; a < 3; a++) {
+      const c = this.anchor[a] = xyz[3 * p + a];
+      let s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+      for (let j = -m; j <= m; j++) {
+        const v = xyz[3 * (p + j) + a] - c;
+        s0 += v; s1 += j * v;
+        if (j >= -h && j <= h) { t0 += v; t1 += j * v; }
+      }
+      S[4 * a] = s0; S[4 * a + 1] = s1; S[4 * a + 2] = t0; S[4 * a + 3] = t1;
+    }
+  };
   StepBins.prototype.run = function (from, to) {
-    const s = this.src, per = this.per, lo = this.lo, hi = this.hi;
+    const s = this.src, per = this.per, lo = this.lo, hi = this.hi, m = this.m, xyz = s.xyz, S = this.S;
+    to = Math.min(to, this.values);
+    const w = this.w, h = w ? w.h : 0, d2m = sq2(m), d2h = h ? sq2(h) : 1;
     for (let k = from; k < to; k++) {
-      const v = stepLength(s.xyz, s.finite, k), c = (k / per) | 0;
+      let v;
+      const c = (k / per) | 0;
+      if (!m) v = stepLength(xyz, s.finite, k);
+      else {
+        // Position p = m + k. Moved on by one position, every offset is
+        // one less: Σ j·x loses Σ x, and the position that leaves (offset
+        // −h − 1 then) and the one that comes (offset h) change both sums.
+        // The sums are taken anew every max(1024, 4m) values, so that the
+        // rounding of the sliding does not add up (and taking them anew,
+        // 2m + 1 positions, costs at most one position's work a value).
+        const p = m + k;
+        if (k !== this.next || k >= this.renew) { this.sums(p); this.renew = k + Math.max(1024, 4 * m); }
+        else {
+          for (let a = 0; a < 3; a++) {
+            const o = 4 * a, an = this.anchor[a];
+            let inn = xyz[3 * (p + m) + a] - an, out = xyz[3 * (p - m - 1) + a] - an;
+            S[o] += inn - out;
+            S[o + 1] += m * out + (m + 1) * inn - S[o];
+            inn = xyz[3 * (p + h) + a] - an; out = xyz[3 * (p - h - 1) + a] - an;
+            S[o + 2] += inn - out;
+            S[o + 3] += h * out + (h + 1) * inn - S[o + 2];
+          }
+        }
+        this.next = k + 1;
+        const bx = w.u * S[3] / d2h + w.w * S[1] / d2m, by = w.u * S[7] / d2h + w.w * S[5] / d2m,
+          bz = w.u * S[11] / d2h + w.w * S[9] / d2m;
+        v = Math.hypot(bx, by, bz);
+      }
       if (!(v - v === 0)) { this.gap[c] = 1; continue; }
       if (!(v >= lo[c])) lo[c] = v;
       if (!(v <= hi[c])) hi[c] = v;
@@ -636,6 +769,26 @@
       if (v > this.max) this.max = v;
     }
   };
+
+  // For each of cols pixel columns the least and the greatest finite
+  // value of the bins, and whether a step that is not finite falls there
+  // (the line breaks); with fewer steps than columns most columns hold
+  // none. Step k of the run stands at column place(k) (0 to 1 over the
+  // chart); a bin at its first value's step (bins.offset after its index).
+  function chartSeries(bins, cols, place) {
+    const lo = new Float64Array(cols).fill(NaN), hi = new Float64Array(cols).fill(NaN), gap = new Uint8Array(cols);
+    for (let i = 0; i < bins.count; i++) {
+      const f = place(i * bins.per + (bins.offset || 0));
+      if (!(f >= -1e-9 && f <= 1 + 1e-9)) continue;
+      const c = Math.min(cols - 1, Math.max(0, Math.floor(f * (cols - 1) + 0.5)));
+      if (bins.gap[i]) gap[c] = 1;
+      const a = bins.lo[i], b = bins.hi[i];
+      if (a !== a) continue;
+      if (!(a >= lo[c])) lo[c] = a;
+      if (!(b <= hi[c])) hi[c] = b;
+    }
+    return { lo: lo, hi: hi, gap: gap };
+  }
 
   // Two runs compared at the same time. The file's line k + 1 is the
   // position after step k + 1, at the time (k + 1) dt of a run of step dt;
@@ -726,7 +879,7 @@
     read: read, Reader: Reader, binaryString: binaryString, bytesOf: bytesOf, quoteField: quoteField, blowUp: blowUp,
     extents: extents, middle: middle, halfWidth: halfWidth, niceStep: niceStep, axes: axes, tickValue: tickValue,
     normalise: normalise, denormalise: denormalise, affine: affine, tickLabel: tickLabel, short: short, stepLength: stepLength, stepLengths: stepLengths,
-    StepBins: StepBins, sameTime: sameTime, stepRatio: stepRatio, distanceAtTime: distanceAtTime,
+    StepBins: StepBins, stepWindow: stepWindow, chartSeries: chartSeries, sameTime: sameTime, stepRatio: stepRatio, distanceAtTime: distanceAtTime,
     parseFragment: parseFragment, STOPS: STOPS, colourAt: colourAt,
     cssColour: cssColour
   };

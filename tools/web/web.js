@@ -80,6 +80,8 @@
 
   let lang = /(^|[#&])lang=en(&|$)/.test(location.hash) ? "en" : "ru";
   const view = PoleViewer.create($("w-view"), { lang: lang, title: false });
+  // The run against the theory, shown when a run ends (theory-panel.js).
+  const theory = PoleTheoryPanel.create($("w-theory"));
   window.poleViewer = view;
   let L = TX[lang];
   let stateText = null, stateKind = "";
@@ -291,6 +293,10 @@
       view.reset();
     }
     setZapis(final);
+    // A typed run is read from the answers the program took, one a
+    // question, as a file of them is.
+    theory.runEnded({ typed: false, answers: r.typed ? (r.took || []).map(function (l) { return l + "\n"; }).join("")
+      : A.decode(r.start.answers || new Uint8Array(0)), zapis: final, status: m.status });
     finishRun(r);
     $("w-progress").value = m.status === 0 && final ? 1 : $("w-progress").value;
     say(function (L) { return L.wExit(m.status) + " " + L.wAgain; });
