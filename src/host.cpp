@@ -36,6 +36,11 @@ EM_JS(double, node_free_bytes, (), {
 });
 #endif
 
+#ifdef POLE_WEB_PAGE
+EM_JS(double, page_memory_js, (double bytes), { return Module["poleHooks"].memory(bytes); });
+EM_JS(double, page_room_js, (), { return Module["poleHooks"].room(); });
+#endif
+
 namespace host {
 
 long long file_size(const char* name) {
@@ -68,6 +73,14 @@ double seconds_per_line(std::size_t line_bytes) {
 #endif
   std::string line(line_bytes > 0 ? line_bytes - 1 : 0, '1');
   line += '\n';
+#ifdef POLE_WEB_PAGE
+  // The first thousands of calls run before the browser's optimising
+  // compiler has the file system's code: ten times slower than a run's.
+  const auto warm = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  while (std::chrono::steady_clock::now() < warm)
+    if (append_line(name.c_str(), line.data(), line.size()) != 0) break;
+  std::remove(name.c_str());
+#endif
   const auto start = std::chrono::steady_clock::now();
   int n = 0;
   for (; n < kLines; ++n)
@@ -76,6 +89,13 @@ double seconds_per_line(std::size_t line_bytes) {
   std::remove(name.c_str());
   return n > 0 ? s / n : 5e-6;
 }
+
+#ifdef POLE_WEB_PAGE
+long long page_memory(long long file_bytes) {
+  return static_cast<long long>(page_memory_js(static_cast<double>(file_bytes)));
+}
+long long page_room() { return static_cast<long long>(page_room_js()); }
+#endif
 
 std::string full_path(const char* name) {
 #ifdef _WIN32
