@@ -214,6 +214,10 @@ var PoleViewer = (function () {
       frame.setBox(ax);
       marks(t);
       cam.attach(scene.canvas());
+      // The camera's controls make the canvas a Tab stop (its arrows move
+      // the view): it has a name for a screen reader.
+      scene.canvas().setAttribute("data-t-label", "canvasLabel");
+      scene.canvas().setAttribute("aria-label", L.canvasLabel);
       cam.setBox([0, 1, 2].map(function (a) { return map(a, ax.lo[a]); }), [0, 1, 2].map(function (a) { return map(a, ax.hi[a]); }));
       var f = options.fragment ? T.parseFragment(location.hash) : {};
       setView(f.view || cam.view(), true);
@@ -486,8 +490,11 @@ var PoleViewer = (function () {
       main.level = { kept: g.thinner.sofar() };
       marks(t);
       showLevel(main);
+      // Only the run's first frame (and the first after new axes) is
+      // timed: timing makes the graphics finish, which a software renderer
+      // does on this thread, for hundreds of ms with a long path.
+      if (!shown) firstFrame = true;
       shown = true;
-      firstFrame = true;
       draw();
     }
     function fed(ok) {

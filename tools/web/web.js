@@ -39,6 +39,10 @@
       wRefused: "Программа не приняла ответ: введите его заново, остальные ответы последуют.",
       wCopied: "Ссылка скопирована.", wCopyBy: "Скопируйте ссылку из поля под ответами.",
       wNoWorker: "В этой странице нет программы (её сборка не нашла WebAssembly-версию).",
+      wNoWasm: "Этот браузер не выполняет WebAssembly (он выключен или его нет), а программа страницы — WebAssembly. " +
+        "Запустите консольную программу pole (в Windows pole.exe) или откройте страницу в другом браузере " +
+        "(Chrome, Firefox, Edge; Safari — без режима блокировки).",
+      wProgress: "ход расчёта",
       wWorkerFailed: function (m) { return "Программа не запустилась: " + m; }
     },
     en: {
@@ -57,6 +61,10 @@
       wRefused: "The program did not take that answer: type it again, the other answers follow.",
       wCopied: "The link is copied.", wCopyBy: "Copy the link from the box under the answers.",
       wNoWorker: "This page holds no program (its build found no WebAssembly version).",
+      wNoWasm: "This browser runs no WebAssembly (it is switched off or missing), and the page's program is WebAssembly. " +
+        "Run the console program pole (pole.exe on Windows), or open the page in another browser " +
+        "(Chrome, Firefox, Edge; Safari outside Lockdown Mode).",
+      wProgress: "progress of the run",
       wWorkerFailed: function (m) { return "The program did not start: " + m; }
     }
   });
@@ -157,11 +165,30 @@
     $("w-download").disabled = !b;
   }
 
+  // ---- The browser's memory a run takes (bench/web-page measures it):
+  // the file twice while the run goes on (the worker's file system and the
+  // page's copy of what it sent), once after it, and the drawing's
+  // positions (25 bytes each, one a line of 46 bytes or more): at most
+  // MEMORY_PER_BYTE bytes a byte of the file, beside MEMORY_FIXED for the
+  // page itself. What the page can hold: half the machine's memory where
+  // the browser tells it (navigator.deviceMemory, GiB), at most
+  // MEMORY_ROOM.
+  var MEMORY_PER_BYTE = 3, MEMORY_FIXED = 64 * 1048576, MEMORY_ROOM = 2 * 1073741824;
+  function memory() {
+    var device = navigator.deviceMemory > 0 ? navigator.deviceMemory * 1073741824 / 2 : MEMORY_ROOM;
+    return { perByte: MEMORY_PER_BYTE, fixed: MEMORY_FIXED, room: Math.min(MEMORY_ROOM, device) };
+  }
+  // A browser without WebAssembly (switched off, as by Safari's Lockdown
+  // Mode, or a JavaScript engine run without its compilers) cannot run
+  // the program: the page says so, and what to use instead.
+  var noWasm = typeof WebAssembly !== "object";
+
   // ---- A run.
   var run = null;
   function setRun(s) { document.body.setAttribute("data-run", s); }
   function start(how) {
     if (run) halt(false);
+    if (noWasm) { say(function (L) { return L.wNoWasm; }, "error"); setRun("error: no WebAssembly"); return; }
     var url = workerScript();
     if (!url) { say(function (L) { return L.wNoWorker; }, "error"); setRun("error: no program"); return; }
     clearConsole();
@@ -178,7 +205,7 @@
       setRun("error: " + (e.message || "worker"));
       finishRun(r);
     };
-    r.start = { type: "start", typed: how.typed, columns: columns(), answers: how.answers || null, zapis: zapis ? zapis.slice() : null };
+    r.start = { type: "start", typed: how.typed, columns: columns(), answers: how.answers || null, zapis: zapis ? zapis.slice() : null, memory: memory() };
     $("w-stop").disabled = false;
     setRun("running");
     say(how.note || running);
@@ -195,6 +222,7 @@
         render();
         break;
       case "read":
+        $("w-prompt").textContent = screen.prompt() || "";
         // The same prompt again, after what the program wrote since: the
         // answer was not taken (a hint says why). The answers wait for a
         // line typed in its place, then go on.
@@ -209,7 +237,9 @@
       case "zapis":
         if (m.reset || !r.begun) {
           r.chunks = []; r.size = 0; r.pending = null; r.begun = true;
-          r.decoder = new TextDecoder();
+          // The run has emptied the file: the page's copy of the old one
+          // is no longer the file (Download takes the run's bytes).
+          zapis = null;
           view.begin("Zapis.txt");
         }
         if (m.bytes && m.bytes.length) {
@@ -239,16 +269,19 @@
     if (k < 0) { r.pending = r.pending ? r.pending.concat([bytes]) : [bytes]; return; }
     var parts = (r.pending || []).concat([bytes.subarray(0, k + 1)]);
     r.pending = k + 1 < bytes.length ? [bytes.subarray(k + 1)] : null;
-    parts.forEach(function (p) { view.append(r.decoder.decode(p, { stream: true })); });
+    // The bytes as they came: the viewer reads bytes, a string it would
+    // only encode again.
+    parts.forEach(function (p) { view.append(p); });
   }
 
   function exited(r, m) {
-    var final = m.zapis ? new Uint8Array(m.zapis) : null;
+    // The worker's own buffer, transferred: taken as it is, not copied.
+    var final = m.zapis ? (m.zapis instanceof Uint8Array ? m.zapis : new Uint8Array(m.zapis)) : null;
     // The file the run wrote from its start, as its messages gave it
     // (their bytes are the file's, in order: the same length is the same
     // file), or one it left as it was, or none.
     if (r.begun && final && final.length === r.size) {
-      if (r.pending) r.pending.forEach(function (p) { view.append(r.decoder.decode(p, { stream: true })); });
+      if (r.pending) r.pending.forEach(function (p) { view.append(p); });
       view.finish();
     } else if (final && final.length) {
       view.open(new File([final], "Zapis.txt", { type: "text/plain" }));
@@ -263,6 +296,10 @@
   }
   function finishRun(r) {
     r.done = true;
+    // The run's copy of the file is the page's file now, or gone: its
+    // pieces are let go.
+    r.chunks = []; r.pending = null;
+    $("w-prompt").textContent = "";
     if (r.worker) r.worker.terminate();
     if (run === r) run = null;
     $("w-stop").disabled = true;
@@ -415,7 +452,11 @@
   applyTexts();
   setZapis(null);
   var fromLink = A.fromHash(location.hash);
-  if (fromLink !== null) {
+  if (noWasm) {
+    $("w-run").disabled = true;
+    $("w-openans").disabled = true;
+    start({ typed: true });
+  } else if (fromLink !== null) {
     $("w-answers").value = fromLink;
     $("w-answersbox").open = true;
     say(function (L) { return L.wFromLink; });
