@@ -24,7 +24,7 @@ function parsed(html) {
 
 test("the parts join to the text, none holds </script or <!--", () => {
   const texts = [
-    "var a = 1;",
+    "let a = 1;",
     "s = '</script>'; t = \"</SCRIPT \"; u = `<\\/script>`;",
     "x = '<!-- <script>'; y = 1 <!--2; z = '-->';",
     "<</script<<!--<</ScRiPt>",

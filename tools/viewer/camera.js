@@ -1,7 +1,7 @@
 /* The camera: the four views, the mouse and the fingers, and the map from
  * the box's frame to the screen.
  *
- *   var c = PoleCamera.create(onChange, onSettle)
+ *   const c = PoleCamera.create(onChange, onSettle)
  *       onChange(): the view moved (draw again); onSettle(): it has not
  *       moved for a moment (time for finer detail)
  *   c.attach(element)                the mouse turns (drag), pans (right or
@@ -25,30 +25,30 @@
  * every view) and looks at the box's middle from outside its bounding
  * sphere, with the clip planes around that sphere: in the box's frame the
  * scene is a few units across whatever the file's range. */
-var PoleCamera = (function () {
+const PoleCamera = (function () {
   "use strict";
   // A direction to look from and the screen's up.
-  var VIEWS = {
+  const VIEWS = {
     "3d": { from: [0.62, -1, 0.72], up: [0, 0, 1] },
     xy: { from: [0, 0, 1], up: [0, 1, 0] },
     xz: { from: [0, -1, 0], up: [0, 0, 1] },
     yz: { from: [1, 0, 0], up: [0, 0, 1] }
   };
-  var SETTLE_MS = 180;
-  var ZOOM_MIN = 0.05, ZOOM_MAX = 1e6;
+  const SETTLE_MS = 180;
+  const ZOOM_MIN = 0.05, ZOOM_MAX = 1e6;
 
   // The inverse of a matrix: invert() from three.js r123 on, getInverse()
   // before it (Debian's r111).
   function inverse(m) {
-    var r = new THREE.Matrix4();
+    const r = new THREE.Matrix4();
     return r.invert ? r.copy(m).invert() : r.getInverse(m);
   }
 
   function create(onChange, onSettle) {
-    var camera = new THREE.OrthographicCamera(-1, 1, 1, -1, 0.1, 20);
-    var controls = null, element = null, view = "3d", low = [-1, -1, -1], high = [1, 1, 1];
-    var fit = [1, 1], width = 1, height = 1, margins = { left: 0, right: 0, top: 0, bottom: 0 };
-    var settleTimer = 0;
+    const camera = new THREE.OrthographicCamera(-1, 1, 1, -1, 0.1, 20);
+    let controls = null, element = null, view = "3d", low = [-1, -1, -1], high = [1, 1, 1];
+    let fit = [1, 1], width = 1, height = 1, margins = { left: 0, right: 0, top: 0, bottom: 0 };
+    let settleTimer = 0;
 
     function changed() {
       if (onChange) onChange();
@@ -59,9 +59,9 @@ var PoleCamera = (function () {
     // The frustum: the box's projection fills the plot area, its middle at
     // the area's middle.
     function frame() {
-      var pw = Math.max(20, width - margins.left - margins.right), ph = Math.max(20, height - margins.top - margins.bottom);
-      var px = Math.min(pw / (2 * fit[0] || 1), ph / (2 * fit[1] || 1));
-      var cx = margins.left + pw / 2, cy = margins.top + ph / 2;
+      const pw = Math.max(20, width - margins.left - margins.right), ph = Math.max(20, height - margins.top - margins.bottom);
+      const px = Math.min(pw / (2 * fit[0] || 1), ph / (2 * fit[1] || 1));
+      const cx = margins.left + pw / 2, cy = margins.top + ph / 2;
       camera.left = -cx / px; camera.right = (width - cx) / px;
       camera.top = cy / px; camera.bottom = -(height - cy) / px;
       camera.updateProjectionMatrix();
@@ -69,7 +69,7 @@ var PoleCamera = (function () {
 
     function setView(name) {
       view = VIEWS[name] ? name : "3d";
-      var V = VIEWS[view];
+      const V = VIEWS[view];
       camera.up.set(V.up[0], V.up[1], V.up[2]);
       camera.position.set(V.from[0], V.from[1], V.from[2]).normalize().multiplyScalar(6);
       camera.near = 0.1; camera.far = 12;
@@ -78,9 +78,9 @@ var PoleCamera = (function () {
       camera.updateMatrixWorld();
       // The box's corners as the camera sees them: the extent to fit, with
       // a twentieth to spare.
-      var inv = inverse(camera.matrixWorld), mx = 0, my = 0;
-      for (var q = 0; q < 8; q++) {
-        var v = new THREE.Vector3(q & 1 ? high[0] : low[0], q & 2 ? high[1] : low[1], q & 4 ? high[2] : low[2]).applyMatrix4(inv);
+      let inv = inverse(camera.matrixWorld), mx = 0, my = 0;
+      for (let q = 0; q < 8; q++) {
+        const v = new THREE.Vector3(q & 1 ? high[0] : low[0], q & 2 ? high[1] : low[1], q & 4 ? high[2] : low[2]).applyMatrix4(inv);
         mx = Math.max(mx, Math.abs(v.x)); my = Math.max(my, Math.abs(v.y));
       }
       fit = [1.04 * mx, 1.04 * my];
@@ -106,31 +106,31 @@ var PoleCamera = (function () {
     }
 
     function toScreen(p) {
-      var v = new THREE.Vector3(p[0], p[1], p[2]).project(camera);
+      const v = new THREE.Vector3(p[0], p[1], p[2]).project(camera);
       return [(v.x + 1) / 2 * width, (1 - v.y) / 2 * height];
     }
     function fromScreen(x, y) {
-      var v = new THREE.Vector3(x / width * 2 - 1, 1 - y / height * 2, 0).unproject(camera);
+      const v = new THREE.Vector3(x / width * 2 - 1, 1 - y / height * 2, 0).unproject(camera);
       // On the plane through the target facing the screen.
-      var target = controls ? controls.target : new THREE.Vector3();
-      var dir = new THREE.Vector3();
+      const target = controls ? controls.target : new THREE.Vector3();
+      const dir = new THREE.Vector3();
       camera.getWorldDirection(dir);
       v.addScaledVector(dir, target.clone().sub(v).dot(dir));
       return [v.x, v.y, v.z];
     }
     function screenMatrix() {
-      var o = toScreen([0, 0, 0]), m = [];
-      var e = [toScreen([1, 0, 0]), toScreen([0, 1, 0]), toScreen([0, 0, 1])];
-      for (var r = 0; r < 2; r++) m.push(e[0][r] - o[r], e[1][r] - o[r], e[2][r] - o[r], o[r]);
+      const o = toScreen([0, 0, 0]), m = [];
+      const e = [toScreen([1, 0, 0]), toScreen([0, 1, 0]), toScreen([0, 0, 1])];
+      for (let r = 0; r < 2; r++) m.push(e[0][r] - o[r], e[1][r] - o[r], e[2][r] - o[r], o[r]);
       return m;
     }
     function pixelsPerUnit() { return width / (camera.right - camera.left) * camera.zoom; }
 
     function zoomBy(factor, x, y) {
-      var before = fromScreen(x, y);
+      const before = fromScreen(x, y);
       camera.zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, camera.zoom * factor));
       camera.updateProjectionMatrix();
-      var after = fromScreen(x, y), d = new THREE.Vector3(before[0] - after[0], before[1] - after[1], before[2] - after[2]);
+      const after = fromScreen(x, y), d = new THREE.Vector3(before[0] - after[0], before[1] - after[1], before[2] - after[2]);
       camera.position.add(d);
       if (controls) { controls.target.add(d); controls.update(); }
       camera.updateMatrixWorld();
@@ -140,22 +140,22 @@ var PoleCamera = (function () {
     // The wheel: a notch (100 pixels of scroll) zooms by a seventh.
     function wheel(e) {
       e.preventDefault();
-      var r = element.getBoundingClientRect();
-      var dy = e.deltaMode === 1 ? e.deltaY * 33 : e.deltaMode === 2 ? e.deltaY * 400 : e.deltaY;
+      const r = element.getBoundingClientRect();
+      const dy = e.deltaMode === 1 ? e.deltaY * 33 : e.deltaMode === 2 ? e.deltaY * 400 : e.deltaY;
       zoomBy(Math.exp(-dy * 0.0015), e.clientX - r.left, e.clientY - r.top);
     }
     // Two fingers apart or together: the zoom follows their distance,
     // about the point between them.
-    var pinch = null;
+    let pinch = null;
     function touches(e) {
-      var r = element.getBoundingClientRect(), a = e.touches[0], b = e.touches[1];
+      const r = element.getBoundingClientRect(), a = e.touches[0], b = e.touches[1];
       return { d: Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY),
         x: (a.clientX + b.clientX) / 2 - r.left, y: (a.clientY + b.clientY) / 2 - r.top };
     }
     function touchStart(e) { pinch = e.touches.length === 2 ? touches(e) : null; }
     function touchMove(e) {
       if (!pinch || e.touches.length !== 2) return;
-      var t = touches(e);
+      const t = touches(e);
       if (pinch.d > 0 && t.d > 0) zoomBy(t.d / pinch.d, t.x, t.y);
       pinch = t;
     }

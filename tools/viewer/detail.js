@@ -2,7 +2,7 @@
  * what is drawn is what the screen can show, whatever the number of
  * positions (10^7 and more), and a drawing costs a frame or two.
  *
- *   var kept = PoleDetail.thin(src, { tol: 0.002 })
+ *   const kept = PoleDetail.thin(src, { tol: 0.002 })
  *       -> Int32Array of position indices, in order; -1 where the path breaks
  *   src: { xyz, finite, n, map }  the run (PoleTrajectory.read's xyz and
  *        finite) and map(a, v), the coordinate v of axis a in the frame
@@ -40,7 +40,7 @@
   else root.PoleDetail = factory();
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
-  var MARGIN = 16;     // pixels around the view where the tolerance is tol's
+  const MARGIN = 16;     // pixels around the view where the tolerance is tol's
 
   // The thinner keeps, for the positions that may yet be kept (the
   // anchor a, the last taken l, the furthest reach f), their index and
@@ -79,7 +79,7 @@
 
   Thinner.prototype.emit = function (k, x, y, z) {
     if (this.count >= this.out.length) {
-      var o = new Int32Array(2 * this.out.length);
+      const o = new Int32Array(2 * this.out.length);
       o.set(this.out);
       this.out = o;
     }
@@ -97,10 +97,10 @@
     return Math.max(this.tol, MARGIN * Math.pow(2, band - 3) / this.view.px);
   };
   Thinner.prototype.bandOf = function (x, y, z) {
-    var v = this.view;
+    const v = this.view;
     if (!v) return 0;
-    var m = v.m, sx = m[0] * x + m[1] * y + m[2] * z + m[3], sy = m[4] * x + m[5] * y + m[6] * z + m[7];
-    var d = Math.max(-sx, sx - v.w, -sy, sy - v.h);
+    const m = v.m, sx = m[0] * x + m[1] * y + m[2] * z + m[3], sy = m[4] * x + m[5] * y + m[6] * z + m[7];
+    const d = Math.max(-sx, sx - v.w, -sy, sy - v.h);
     if (!(d > MARGIN)) return 0;
     return Math.min(60, Math.floor(Math.log2(d / MARGIN)) + 1);
   };
@@ -158,10 +158,10 @@
     if (this.scale) {
       this.pnx = (x - this.ox) * this.scale; this.pny = (y - this.oy) * this.scale; this.pnz = (z - this.oz) * this.scale;
     } else {
-      var map = this.map;
+      const map = this.map;
       this.pnx = map(0, x); this.pny = map(1, y); this.pnz = map(2, z);
     }
-    var band = this.view ? this.bandOf(this.pnx, this.pny, this.pnz) : 0;
+    const band = this.view ? this.bandOf(this.pnx, this.pny, this.pnz) : 0;
     if (!this.open) { this.open = true; this.emit(k, x, y, z); this.anchorP(band); return; }
     if (band !== this.band) {
       // A stretch lies in one band: it ends at its last position, and
@@ -173,18 +173,18 @@
   };
 
   Thinner.prototype.take = function () {
-    var vx = this.pnx - this.anx, vy = this.pny - this.any, vz = this.pnz - this.anz;
-    var r2 = vx * vx + vy * vy + vz * vz;
+    const vx = this.pnx - this.anx, vy = this.pny - this.any, vz = this.pnz - this.anz;
+    const r2 = vx * vx + vy * vy + vz * vz;
     if (!this.dir) {
       // Near the anchor: no direction yet.
       if (r2 <= this.t2) { this.takeLast(); return; }
-      var r = Math.sqrt(r2);
+      const r = Math.sqrt(r2);
       this.dx = vx / r; this.dy = vy / r; this.dz = vz / r;
       this.dir = true; this.reach = r;
       this.takeFar(); this.takeLast();
       return;
     }
-    var along = vx * this.dx + vy * this.dy + vz * this.dz, side2 = r2 - along * along;
+    const along = vx * this.dx + vy * this.dy + vz * this.dz, side2 = r2 - along * along;
     if (side2 <= this.t2 && along >= this.reach - this.t) {
       if (along > this.reach) { this.reach = along; this.takeFar(); }
       this.takeLast();
@@ -199,16 +199,16 @@
 
   // Positions from to to (exclusive) of src (xyz, finite), in order.
   Thinner.prototype.run = function (from, to) {
-    var xyz = this.src.xyz, fin = this.src.finite;
-    for (var k = from; k < to && !this.failed; k++) this.add(k, xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2], fin[k]);
+    const xyz = this.src.xyz, fin = this.src.finite;
+    for (let k = from; k < to && !this.failed; k++) this.add(k, xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2], fin[k]);
   };
 
   // The indices kept so far, with the last position taken: the path up to
   // it, for a run still growing (the thinner goes on from there).
   Thinner.prototype.sofar = function () {
-    var k = this.out.slice(0, this.count);
+    const k = this.out.slice(0, this.count);
     if (!this.open || this.lk === this.ak) return k;
-    var o = new Int32Array(this.count + 1);
+    const o = new Int32Array(this.count + 1);
     o.set(k);
     o[this.count] = this.lk;
     return o;
@@ -224,7 +224,7 @@
   };
 
   function thin(src, options) {
-    var t = new Thinner(src, options);
+    const t = new Thinner(src, options);
     t.run(0, src.n);
     return t.result();
   }

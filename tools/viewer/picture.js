@@ -3,7 +3,7 @@
  * the view's name, and the colour bar and the key beside it, on a white
  * background, as a PNG of the screen's size or larger.
  *
- *   var c = PolePicture.draw({ width, height, ratio, title, view,
+ *   const c = PolePicture.draw({ width, height, ratio, title, view,
  *                              frame(g, s, oy), paths, labels(g, s, oy),
  *                              stepLabel, ticks: [{ text, at }], keys: [{ text, colour, line }] })
  *       width, height: the view's CSS size; ratio: the picture's pixels a
@@ -13,15 +13,15 @@
  *       paths: the paths drawn at ratio
  *       (PoleScene.picture); ticks, the colour bar's, at from 0 (top) to 1
  *   PolePicture.save(c, "name.png", done)   done(name, bytes) once it is saved */
-var PolePicture = (function () {
+const PolePicture = (function () {
   "use strict";
-  var T = PoleTrajectory, FONT = "px DejaVu Sans, Arial, sans-serif";
+  const T = PoleTrajectory, FONT = "px DejaVu Sans, Arial, sans-serif";
 
   function draw(p) {
-    var r = p.ratio, W = p.width, H = p.height, titleH = 34, barW = 170;
-    var c = document.createElement("canvas");
+    const r = p.ratio, W = p.width, H = p.height, titleH = 34, barW = 170;
+    const c = document.createElement("canvas");
     c.width = Math.round((W + barW) * r); c.height = Math.round((H + titleH) * r);
-    var g = c.getContext("2d");
+    const g = c.getContext("2d");
     g.setTransform(r, 0, 0, r, 0, 0);
     g.fillStyle = "#ffffff"; g.fillRect(0, 0, W + barW, H + titleH);
     // The view: frame, paths, labels, each at the view's place.
@@ -36,15 +36,15 @@ var PolePicture = (function () {
     g.textAlign = "left"; g.textBaseline = "middle"; g.fillStyle = "#111"; g.font = "bold 16" + FONT;
     g.fillText(p.title + "  —  " + p.view, 12, titleH / 2, W + barW - 24);
     // The colour bar and the key.
-    var bx = W + 16, by = titleH + 30, bh = Math.max(60, Math.min(260, H - 150)), bw = 20;
-    var grd = g.createLinearGradient(0, by + bh, 0, by);
+    const bx = W + 16, by = titleH + 30, bh = Math.max(60, Math.min(260, H - 150)), bw = 20;
+    const grd = g.createLinearGradient(0, by + bh, 0, by);
     T.STOPS.forEach(function (st, i) { grd.addColorStop(i / (T.STOPS.length - 1), T.cssColour(st)); });
     g.fillStyle = grd; g.fillRect(bx, by, bw, bh);
     g.strokeStyle = "#555"; g.lineWidth = 1; g.strokeRect(bx, by, bw, bh);
     g.fillStyle = "#111"; g.font = "12" + FONT;
     g.fillText(p.stepLabel, bx, by - 16, barW - 20);
     p.ticks.forEach(function (t) { g.fillText(t.text, bx + bw + 4, by + bh * t.at, barW - bw - 24); });
-    var ky = by + bh + 24;
+    let ky = by + bh + 24;
     p.keys.forEach(function (k) {
       g.fillStyle = k.colour;
       if (k.line) g.fillRect(bx, ky - 1, 18, 2); else { g.beginPath(); g.arc(bx + 6, ky, 5, 0, 2 * Math.PI); g.fill(); }
@@ -57,7 +57,7 @@ var PolePicture = (function () {
 
   function save(c, name, done) {
     c.toBlob(function (blob) {
-      var a = document.createElement("a");
+      const a = document.createElement("a");
       a.href = URL.createObjectURL(blob);
       a.download = name;
       document.body.appendChild(a);

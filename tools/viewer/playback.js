@@ -2,7 +2,7 @@
  * speed from 1 step a second to a quarter of the run a second (on a
  * logarithmic slider; at first the whole run plays in 20 seconds).
  *
- *   var p = PolePlayback.create({ play, pos, speed, rate }, onMove)
+ *   const p = PolePlayback.create({ play, pos, speed, rate }, onMove)
  *       the Play button, the position and speed sliders, the rate's text;
  *       onMove(at): the marker is at position at (a fraction between
  *       positions while playing)
@@ -13,17 +13,17 @@
  *
  * The clock, not the frame's time stamp, moves the marker; a pause longer
  * than a quarter second (a hidden tab) does not jump it. */
-var PolePlayback = (function () {
+const PolePlayback = (function () {
   "use strict";
 
   function create(el, onMove) {
-    var n = 0, at = 0, playing = false, lastTime = 0, L = null;
+    let n = 0, at = 0, playing = false, lastTime = 0, L = null;
 
     function maxRate() { return Math.max(10, (n || 10) / 4); }
     function rate() { return Math.pow(maxRate(), el.speed.value / 1000); }
     function showRate() {
       if (!L) return;
-      var r = rate();
+      const r = rate();
       el.rate.textContent = L.rate(r < 10 ? r.toFixed(1) : Math.round(r));
     }
     function showButton() { if (L) el.play.textContent = playing ? L.pause : L.play; }
@@ -36,8 +36,8 @@ var PolePlayback = (function () {
     }
     function tick() {
       if (!playing) return;
-      var now = performance.now();
-      var dt = lastTime ? Math.min(0.25, (now - lastTime) / 1000) : 0;
+      const now = performance.now();
+      const dt = lastTime ? Math.min(0.25, (now - lastTime) / 1000) : 0;
       lastTime = now;
       setAt(at + rate() * dt);
       if (at >= n - 1) { pause(); return; }

@@ -3,7 +3,7 @@
  * reader (trajectory.js) either way, as a stream of pieces, so that no file
  * is ever one string or one buffer in memory beside its positions.
  *
- *   var job = PoleReading.read(file, { limit, onProgress }, done)
+ *   const job = PoleReading.read(file, { limit, onProgress }, done)
  *       file: a File or Blob; limit: positions at most (see Reader);
  *       onProgress(bytesRead, bytesInAll); done(result, where): result as
  *       PoleTrajectory.read gives it, or { ok: false, failed: reason } when
@@ -13,7 +13,7 @@
  *
  * The worker is made from the text of the page's <script id="pole-trajectory">
  * (trajectory.js itself), so that the page still fetches nothing. */
-var PoleReading = (function () {
+const PoleReading = (function () {
   "use strict";
   // The file through a Reader: as the stream of the browser's chunks where
   // there is one (the fastest: the browser reads while the reader parses),
@@ -22,19 +22,19 @@ var PoleReading = (function () {
   // outside itself. done(result) at the end, failed(error) for a file that
   // cannot be read (or no memory for its positions).
   function readFile(T, file, limit, slice, progress, done, failed) {
-    var SLICE = 8 << 20;     // bytes between two reports of progress, or read at a time
-    var POLE_LINE = 42;      // the shortest line pole writes: 1, 19 blanks, 1, 19 blanks, 1, LF
-    var size = file.size, at = 0, told = 0;
+    const SLICE = 8 << 20;     // bytes between two reports of progress, or read at a time
+    const POLE_LINE = 42;      // the shortest line pole writes: 1, 19 blanks, 1, 19 blanks, 1, LF
+    let size = file.size, at = 0, told = 0;
     // Sized for pole's lines: a file of them needs no second allocation.
-    var r = new T.Reader({ capacity: Math.ceil(size / POLE_LINE) + 16, limit: limit });
-    var take = function (bytes) {
+    const r = new T.Reader({ capacity: Math.ceil(size / POLE_LINE) + 16, limit: limit });
+    const take = function (bytes) {
       at += bytes.length;
       if (!r.push(bytes)) return false;
       if (at - told >= SLICE) { told = at; progress(at, size); }
       return true;
     };
     if (file.stream) {
-      var rd = file.stream().getReader();
+      const rd = file.stream().getReader();
       (function next() {
         rd.read().then(function (c) {
           try {
@@ -55,16 +55,16 @@ var PoleReading = (function () {
     })();
   }
 
-  var workerUrl = null;
+  let workerUrl = null;
   function worker() {
     try {
       if (!workerUrl) {
-        var src = document.getElementById("pole-trajectory").textContent + "\n" +
-          "var readFile = " + String(readFile) + ";\n" +
+        const src = document.getElementById("pole-trajectory").textContent + "\n" +
+          "const readFile = " + String(readFile) + ";\n" +
           "self.onmessage = " + String(function (e) {
-            var d = e.data, file = d.file, t0 = Date.now();
+            const d = e.data, file = d.file, t0 = Date.now();
             // No room for the positions is said as such, not as a crash.
-            var failed = function (err) {
+            const failed = function (err) {
               self.postMessage({ result: err instanceof RangeError ? { ok: false, memory: true, failed: String(err.message) }
                 : { ok: false, failed: String(err && err.message || err) } });
             };
@@ -89,7 +89,7 @@ var PoleReading = (function () {
   }
 
   function readHere(file, options, done) {
-    var failed = function (e) { done({ ok: false, memory: e instanceof RangeError, failed: String(e && e.message || e) }); };
+    const failed = function (e) { done({ ok: false, memory: e instanceof RangeError, failed: String(e && e.message || e) }); };
     try {
       readFile(PoleTrajectory, file, options.limit, function (a, b, then) {
         file.slice(a, b).arrayBuffer().then(function (buf) {
@@ -103,8 +103,8 @@ var PoleReading = (function () {
 
   function read(file, options, done) {
     options = options || {};
-    var cancelled = false, w = worker();
-    var finish = function (where) {
+    let cancelled = false, w = worker();
+    const finish = function (where) {
       return function (r) { if (!cancelled) done(r, where); };
     };
     if (!w) { readHere(file, options, finish("page")); return { cancel: function () { cancelled = true; } }; }

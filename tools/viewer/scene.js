@@ -5,7 +5,7 @@
  * canvas is transparent: the frame (grid, axes) is drawn under it, the
  * labels and marks over it (PoleFrame).
  *
- *   var s = PoleScene.create(under)         the canvas goes just over the element under
+ *   const s = PoleScene.create(under)         the canvas goes just over the element under
  *   s.setPath({ pos, col }); s.setReference({ pos } or null)
  *       pos: two points a segment (x, y, z each) in the box's frame;
  *       col: their colours (r, g, b in [0, 1]); the path is 2.5 CSS pixels
@@ -26,11 +26,11 @@
  * fragment shader nothing, which keeps a frame short in software WebGL. The
  * renderer is made on the first path: a page that never draws needs no
  * WebGL. */
-var PoleScene = (function () {
+const PoleScene = (function () {
   "use strict";
-  var PATH_WIDTH = 2.5, REF_WIDTH = 1.25;
+  const PATH_WIDTH = 2.5, REF_WIDTH = 1.25;
 
-  var VERTEX = [
+  const VERTEX = [
     "attribute vec3 other;",
     "attribute vec2 side;",
     "attribute vec3 colour;",
@@ -50,24 +50,24 @@ var PoleScene = (function () {
     "  gl_Position = vec4(a.xy + off * a.w, a.z, a.w);",
     "  vColour = colour;",
     "}"].join("\n");
-  var FRAGMENT = ["uniform vec3 tint;", "varying vec3 vColour;",
+  const FRAGMENT = ["uniform vec3 tint;", "varying vec3 vColour;",
     "void main() { gl_FragColor = vec4(vColour * tint, 1.0); }"].join("\n");
 
   // three.js renamed addAttribute to setAttribute (r110).
   function attr(g, name, array, size) {
-    var b = new THREE.BufferAttribute(array, size);
+    const b = new THREE.BufferAttribute(array, size);
     if (g.setAttribute) g.setAttribute(name, b); else g.addAttribute(name, b);
   }
 
   // The ribbon of segments pos (and colours col, or one colour).
   function ribbon(pos, col, colour, widthCss, order) {
-    var m = pos.length / 6, P = new Float32Array(12 * m), O = new Float32Array(12 * m), S = new Float32Array(8 * m);
-    var C = new Float32Array(12 * m), I = new Uint32Array(6 * m);
-    var SIDES = [-1, 1, 1, 1, 1, 1, -1, 1];    // (across, outwards) of the four corners
-    for (var i = 0; i < m; i++) {
-      for (var v = 0; v < 4; v++) {
-        var o = 4 * i + v, here = v < 2 ? 0 : 3, there = 3 - here;
-        for (var c = 0; c < 3; c++) {
+    const m = pos.length / 6, P = new Float32Array(12 * m), O = new Float32Array(12 * m), S = new Float32Array(8 * m);
+    const C = new Float32Array(12 * m), I = new Uint32Array(6 * m);
+    const SIDES = [-1, 1, 1, 1, 1, 1, -1, 1];    // (across, outwards) of the four corners
+    for (let i = 0; i < m; i++) {
+      for (let v = 0; v < 4; v++) {
+        const o = 4 * i + v, here = v < 2 ? 0 : 3, there = 3 - here;
+        for (let c = 0; c < 3; c++) {
           P[3 * o + c] = pos[6 * i + here + c];
           O[3 * o + c] = pos[6 * i + there + c];
           C[3 * o + c] = col ? col[6 * i + here + c] : colour[c];
@@ -79,15 +79,15 @@ var PoleScene = (function () {
       I[6 * i] = 4 * i; I[6 * i + 1] = 4 * i + 1; I[6 * i + 2] = 4 * i + 3;
       I[6 * i + 3] = 4 * i; I[6 * i + 4] = 4 * i + 3; I[6 * i + 5] = 4 * i + 2;
     }
-    var g = new THREE.BufferGeometry();
+    const g = new THREE.BufferGeometry();
     attr(g, "position", P, 3); attr(g, "other", O, 3); attr(g, "side", S, 2); attr(g, "colour", C, 3);
     g.setIndex(new THREE.BufferAttribute(I, 1));
-    var mat = new THREE.ShaderMaterial({
+    const mat = new THREE.ShaderMaterial({
       uniforms: { resolution: { value: new THREE.Vector2(1, 1) }, halfWidth: { value: widthCss / 2 },
         tint: { value: new THREE.Vector3(1, 1, 1) } },
       vertexShader: VERTEX, fragmentShader: FRAGMENT, side: THREE.DoubleSide,
       depthTest: order >= 0, depthWrite: order >= 0 });
-    var mesh = new THREE.Mesh(g, mat);
+    const mesh = new THREE.Mesh(g, mat);
     mesh.frustumCulled = false;
     mesh.renderOrder = order;
     mesh.userData = { css: widthCss, segments: m };
@@ -95,8 +95,8 @@ var PoleScene = (function () {
   }
 
   function create(under) {
-    var renderer = null, scene = new THREE.Scene(), path = null, refLine = null;
-    var width = 1, height = 1, dpr = 1;
+    let renderer = null, scene = new THREE.Scene(), path = null, refLine = null;
+    let width = 1, height = 1, dpr = 1;
 
     function ensureRenderer() {
       if (renderer) return;
@@ -133,7 +133,7 @@ var PoleScene = (function () {
 
     // A plot area the paths stay within (CSS pixels from the top left), or
     // none.
-    var clip = null;
+    let clip = null;
     function setClip(r) { clip = r; }
     function scissor(ratio) {
       renderer.setScissorTest(!!clip);
@@ -150,7 +150,7 @@ var PoleScene = (function () {
     // given: after this, the next frame shows it.
     function finish() {
       if (!renderer) return;
-      var gl = renderer.getContext(), px = new Uint8Array(4);
+      const gl = renderer.getContext(), px = new Uint8Array(4);
       gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
     }
 
@@ -160,14 +160,14 @@ var PoleScene = (function () {
     }
 
     function picture(camera, scale, light) {
-      var ratio = dpr * scale;
+      const ratio = dpr * scale;
       renderer.setPixelRatio(ratio);
       renderer.setSize(width, height, false);
       [path, refLine].forEach(function (m) { if (m) uniforms(m, ratio); });
       if (refLine && light) refLine.material.uniforms.tint.value.set(0.5, 0.5, 0.55);
       scissor();
       renderer.render(scene, camera);
-      var c = document.createElement("canvas");
+      const c = document.createElement("canvas");
       c.width = renderer.domElement.width; c.height = renderer.domElement.height;
       c.getContext("2d").drawImage(renderer.domElement, 0, 0);
       if (refLine) refLine.material.uniforms.tint.value.set(1, 1, 1);

@@ -27,10 +27,10 @@
   "use strict";
   // Russian nouns after a number: 1, 21 позиция; 2-4, 22 позиции; 5-20, 25 позиций.
   function ru(n, one, few, many) {
-    var m10 = n % 10, m100 = n % 100;
+    const m10 = n % 10, m100 = n % 100;
     return m10 === 1 && m100 !== 11 ? one : m10 >= 2 && m10 <= 4 && (m100 < 12 || m100 > 14) ? few : many;
   }
-  var TEXTS = {
+  const TEXTS = {
     en: {
       canvasLabel: "View of the trajectory: the mouse turns it, the arrow keys move it",
       noFile: "No trajectory open", view: "View:", open: "Open…", openRef: "Reference…",
@@ -43,7 +43,7 @@
       rate: function (r) { return r + " steps/s"; },
       reading: function (name) { return "Reading " + name + "…"; },
       summary: function (t) {
-        var s = t.n + (t.n === 1 ? " position" : " positions");
+        let s = t.n + (t.n === 1 ? " position" : " positions");
         if (t.repeat) s += ", one per step";
         if (t.kept !== t.n) s += " (" + (t.n - t.kept) + " not finite, left out)";
         return s;
@@ -101,10 +101,10 @@
       rate: function (r) { return r + " шаг./с"; },
       reading: function (name) { return "Читается " + name + "…"; },
       summary: function (t) {
-        var s = t.n + " " + ru(t.n, "позиция", "позиции", "позиций");
+        let s = t.n + " " + ru(t.n, "позиция", "позиции", "позиций");
         if (t.repeat) s += ", по одной на шаг";
         if (t.kept !== t.n) {
-          var c = t.n - t.kept;
+          const c = t.n - t.kept;
           s += " (" + c + " " + ru(c, "не конечна, пропущена", "не конечны, пропущены", "не конечны, пропущены") + ")";
         }
         return s;
@@ -154,15 +154,15 @@
     }
   };
 
-  var LANGUAGES = ["en", "ru"];
+  const LANGUAGES = ["en", "ru"];
 
   // The first of the browser's languages (navigator.languages) that the
   // viewer speaks; English when none.
   function choose(list) {
     list = list && list.length ? list : ["en"];
-    for (var i = 0; i < list.length; i++) {
-      var tag = String(list[i]).toLowerCase();
-      for (var k = 0; k < LANGUAGES.length; k++)
+    for (let i = 0; i < list.length; i++) {
+      const tag = String(list[i]).toLowerCase();
+      for (let k = 0; k < LANGUAGES.length; k++)
         if (tag === LANGUAGES[k] || tag.indexOf(LANGUAGES[k] + "-") === 0) return LANGUAGES[k];
     }
     return "en";
@@ -170,16 +170,16 @@
 
   function add(entries) {
     LANGUAGES.forEach(function (lang) {
-      var e = entries[lang] || {};
+      const e = entries[lang] || {};
       Object.keys(e).forEach(function (key) { TEXTS[lang][key] = e[key]; });
     });
   }
 
   function apply(root, lang) {
-    var L = TEXTS[lang];
+    const L = TEXTS[lang];
     [["data-t", null], ["data-t-title", "title"], ["data-t-label", "aria-label"]].forEach(function (p) {
       root.querySelectorAll("[" + p[0] + "]").forEach(function (e) {
-        var v = L[e.getAttribute(p[0])];
+        const v = L[e.getAttribute(p[0])];
         if (typeof v !== "string") return;
         if (p[1]) e.setAttribute(p[1], v); else e.textContent = v;
       });

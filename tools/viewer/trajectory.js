@@ -20,7 +20,7 @@
  * The same file may come in pieces, split anywhere (a file read in slices,
  * a program's output as it is written): a Reader takes them one by one and
  * gives, at its end, what read() gives for the whole.
- *   var r = new Reader();
+ *   const r = new Reader();
  *   r.push(bytesOf("1 2 3\n4 5")); r.push(bytesOf(" 6\n4 5 6\n"));
  *   r.end()                                 -> { ok: true, n: 2, repeat: 1, ... }
  *
@@ -32,23 +32,23 @@
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
 
-  var SPACE = 32, TAB = 9, LF = 10, CR = 13;
+  const SPACE = 32, TAB = 9, LF = 10, CR = 13;
 
   // The bytes of a file as a string of one character a byte.
   function binaryString(bytes) {
-    var parts = [], CHUNK = 8192;
-    for (var i = 0; i < bytes.length; i += CHUNK)
+    const parts = [], CHUNK = 8192;
+    for (let i = 0; i < bytes.length; i += CHUNK)
       parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(i + CHUNK, bytes.length))));
     return parts.join("");
   }
   // A string of one character a byte as its bytes: ASCII (what a
   // trajectory holds) by the platform's encoder, anything else one
   // character at a time.
-  var encoder = typeof TextEncoder !== "undefined" ? new TextEncoder() : null;
+  const encoder = typeof TextEncoder !== "undefined" ? new TextEncoder() : null;
   function bytesOf(s) {
     if (encoder && !/[^\x00-\x7f]/.test(s)) return encoder.encode(s);
-    var b = new Uint8Array(s.length);
-    for (var i = 0; i < s.length; i++) b[i] = s.charCodeAt(i) & 0xff;
+    const b = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; i++) b[i] = s.charCodeAt(i) & 0xff;
     return b;
   }
 
@@ -56,11 +56,12 @@
   // printable ASCII written as \xHH (\t for a tab), so that no terminal
   // escape of a file reaches a terminal; cut after 40 characters, with "..."
   // to say so.
-  var QUOTE_MAX = 40;
+  const QUOTE_MAX = 40;
   function quoteField(s) {
-    var out = "";
-    for (var i = 0; i < s.length; i++) {
-      var c = s.charCodeAt(i), e;
+    let out = "";
+    for (let i = 0; i < s.length; i++) {
+      const c = s.charCodeAt(i);
+      let e;
       if (c === 92) e = "\\\\";
       else if (c === TAB) e = "\\t";
       else if (c < 32 || c > 126) e = "\\x" + (c < 16 ? "0" : "") + c.toString(16);
@@ -77,22 +78,22 @@
   // are exact doubles, and one multiplication or division of the two is
   // correctly rounded (Clinger's fast path); any other goes to Number,
   // which rounds correctly too.
-  var POW10 = [1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
+  const POW10 = [1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
                1e17, 1e18, 1e19, 1e20, 1e21, 1e22];
   function fieldValue(b, a, z) {
-    var i = a, c = b[i], neg = false;
+    let i = a, c = b[i], neg = false;
     if (c === 43 || c === 45) { neg = c === 45; i++; }
-    var unsigned = i;
+    const unsigned = i;
     if (z - i === 3) {
       if (b[i] === 105 && b[i + 1] === 110 && b[i + 2] === 102) return neg ? -Infinity : Infinity;   // inf
       if (b[i] === 110 && b[i + 1] === 97 && b[i + 2] === 110) return NaN;                            // nan
     }
-    var m = 0, sig = 0, digits = 0, scale = 0;
+    let m = 0, sig = 0, digits = 0, scale = 0;
     while (i < z && (c = b[i]) >= 48 && c <= 57) {
       i++; digits++;
       if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; }
     }
-    var frac = 0;
+    let frac = 0;
     if (i < z && b[i] === 46) {
       i++;
       while (i < z && (c = b[i]) >= 48 && c <= 57) {
@@ -107,15 +108,15 @@
     }
     if (i < z && ((c = b[i]) === 101 || c === 69)) {
       i++;
-      var eneg = false;
+      let eneg = false;
       if (i < z && ((c = b[i]) === 43 || c === 45)) { eneg = c === 45; i++; }
-      var e = 0, ed = 0;
+      let e = 0, ed = 0;
       while (i < z && (c = b[i]) >= 48 && c <= 57) { i++; ed++; if (e < 1e6) e = e * 10 + (c - 48); }
       if (ed === 0) return undefined;
       scale += eneg ? -e : e;
     }
     if (i !== z) return undefined;
-    var v;
+    let v;
     if (m === 0) v = 0;
     else if (sig <= 15 && scale >= -22 && scale <= 22) v = scale < 0 ? m / POW10[-scale] : m * POW10[scale];
     else v = Number(String.fromCharCode.apply(null, b.subarray(unsigned, z)));   // Number("007") = 7, Number("1.") = 1
@@ -188,8 +189,8 @@
   };
 
   Reader.prototype.grow = function () {
-    var cap = this.capacity * 2;
-    var xyz = new Float64Array(3 * cap), finite = new Uint8Array(cap);
+    const cap = this.capacity * 2;
+    const xyz = new Float64Array(3 * cap), finite = new Uint8Array(cap);
     xyz.set(this.xyz); finite.set(this.finite);
     this.xyz = xyz; this.finite = finite; this.capacity = cap;
   };
@@ -202,24 +203,24 @@
       this.failure = { ok: false, line: this.over, why: "too many positions", limit: this.limit };
       return false;
     }
-    var k = this.lines++;
+    const k = this.lines++;
     // x - x is 0 for a finite x, NaN for inf and nan.
-    var fin = x - x === 0 && y - y === 0 && z - z === 0 ? 1 : 0;
+    const fin = x - x === 0 && y - y === 0 && z - z === 0 ? 1 : 0;
     if (this.keep) {
       if (k >= this.capacity) this.grow();
-      var o = 3 * k, xyz = this.xyz;
+      const o = 3 * k, xyz = this.xyz;
       xyz[o] = x; xyz[o + 1] = y; xyz[o + 2] = z;
       this.finite[k] = fin;
     }
     if (this.sink) this.sink(k, x, y, z, fin);
-    var v = this.before; this.before = this.latest; this.latest = v;
+    const v = this.before; this.before = this.latest; this.latest = v;
     v[0] = x; v[1] = y; v[2] = z; v[3] = fin;
     if (fin) {
       if (!this.kept) this.start = [x, y, z];
-      var e = this.endAt; e[0] = x; e[1] = y; e[2] = z;
+      const e = this.endAt; e[0] = x; e[1] = y; e[2] = z;
       this.lastFinite = k;
       this.kept++;
-      var lo = this.lo, hi = this.hi;
+      const lo = this.lo, hi = this.hi;
       if (x < lo[0]) lo[0] = x;
       if (x > hi[0]) hi[0] = x;
       if (y < lo[1]) lo[1] = y;
@@ -234,11 +235,11 @@
 
   // The fields of b[a, z): their number, the first three in this.fields.
   Reader.prototype.split = function (b, a, z) {
-    var f = 0, i = a, c, fields = this.fields;
+    let f = 0, i = a, c, fields = this.fields;
     while (i < z) {
       while (i < z && ((c = b[i]) === SPACE || c === TAB)) i++;
       if (i >= z) break;
-      var s = i;
+      const s = i;
       while (i < z && (c = b[i]) !== SPACE && c !== TAB) i++;
       if (f < 3) { fields[2 * f] = s; fields[2 * f + 1] = i; }
       f++;
@@ -248,9 +249,9 @@
 
   // One line, b[a, z) without its LF.
   Reader.prototype.line = function (b, a, z) {
-    var lineNo = ++this.lineNo, c, i;
+    let lineNo = ++this.lineNo, c, i;
     if (lineNo === 1 && z - a >= 3 && b[a] === 0xEF && b[a + 1] === 0xBB && b[a + 2] === 0xBF) a += 3;
-    var full = z;
+    let full = z;
     while (full > a && ((c = b[full - 1]) === SPACE || c === TAB || c === CR)) full--;
     if (full === a) {                      // a blank line
       if (!this.blankAt) this.blankAt = lineNo;
@@ -259,7 +260,7 @@
     if (this.deferred) return this.fail(this.deferred.line, this.deferred.why);
     if (this.blankAt) return this.fail(this.blankAt, "expected three numbers");
     if (b[z - 1] === CR) z--;
-    var why = this.position(b, a, z);
+    const why = this.position(b, a, z);
     if (why === true) return this.store(this.vx, this.vy, this.vz);
     // Wrong only by the blanks and CRs at its end: the file's last line
     // loses them, so this is an error only once a position follows.
@@ -277,11 +278,11 @@
   // their places into fields; false for anything else, which position()
   // then reads field by field (and says what is wrong).
   Reader.prototype.quick = function (b, a, z) {
-    var i = a, c, f = this.fields;
-    for (var k = 0; k < 3; k++) {
+    let i = a, c, f = this.fields;
+    for (let k = 0; k < 3; k++) {
       while (i < z && ((c = b[i]) === SPACE || c === TAB)) i++;
       if (i >= z) return false;
-      var s = i, neg = false, m = 0, sig = 0, digits = 0, scale = 0;
+      let s = i, neg = false, m = 0, sig = 0, digits = 0, scale = 0;
       c = b[i];
       if (c === 45 || c === 43) { neg = c === 45; c = b[++i]; }
       while (c >= 48 && c <= 57) { if (m > 0 || c > 48) { m = m * 10 + (c - 48); sig++; } digits++; c = b[++i]; }
@@ -292,7 +293,7 @@
       if (digits === 0) return false;
       if (c === 101 || c === 69) {
         c = b[++i];
-        var eneg = false, e = 0, ed = 0;
+        let eneg = false, e = 0, ed = 0;
         if (c === 45 || c === 43) { eneg = c === 45; c = b[++i]; }
         while (c >= 48 && c <= 57 && ed < 4) { e = e * 10 + (c - 48); ed++; c = b[++i]; }
         if (ed === 0) return false;
@@ -300,7 +301,7 @@
       }
       if (i < z && c !== SPACE && c !== TAB) return false;
       if (i > z || sig > 15 || scale < -22 || scale > 22) return false;
-      var v = m === 0 ? 0 : scale < 0 ? m / POW10[-scale] : m * POW10[scale];
+      let v = m === 0 ? 0 : scale < 0 ? m / POW10[-scale] : m * POW10[scale];
       if (neg) v = -v;
       if (k === 0) this.vx = v; else if (k === 1) this.vy = v; else this.vz = v;
       f[2 * k] = s; f[2 * k + 1] = i;
@@ -313,16 +314,16 @@
   // true, or why it is not a position.
   Reader.prototype.position = function (b, a, z) {
     if (this.quick(b, a, z)) {
-      var swap0 = this.prev; this.prev = this.cur; this.cur = swap0;
+      const swap0 = this.prev; this.prev = this.cur; this.cur = swap0;
       this.cur.b = b; this.cur.f.set(this.fields);
       return true;
     }
     if (this.split(b, a, z) !== 3) return "expected three numbers";
-    var f = this.fields;
+    const f = this.fields;
     if ((this.vx = fieldValue(b, f[0], f[1])) === undefined) return notANumber(b, f[0], f[1]);
     if ((this.vy = fieldValue(b, f[2], f[3])) === undefined) return notANumber(b, f[2], f[3]);
     if ((this.vz = fieldValue(b, f[4], f[5])) === undefined) return notANumber(b, f[4], f[5]);
-    var swap = this.prev; this.prev = this.cur; this.cur = swap;
+    const swap = this.prev; this.prev = this.cur; this.cur = swap;
     this.cur.b = b; this.cur.f.set(f);
     return true;
   };
@@ -330,14 +331,14 @@
   Reader.prototype.push = function (piece) {
     if (this.failure) return false;
     if (this.byValue) throw new Error("Reader: text pushed after positions");
-    var b = typeof piece === "string" ? bytesOf(piece) : piece;
+    const b = typeof piece === "string" ? bytesOf(piece) : piece;
     this.bytes += b.length;
-    var i = 0, lf;
+    let i = 0, lf;
     if (this.carried) {
       lf = b.indexOf(LF);
       if (lf < 0) { this.carry.push(b.slice()); this.carried += b.length; return true; }
-      var joined = new Uint8Array(this.carried + lf), o = 0;
-      for (var k = 0; k < this.carry.length; k++) { joined.set(this.carry[k], o); o += this.carry[k].length; }
+      let joined = new Uint8Array(this.carried + lf), o = 0;
+      for (let k = 0; k < this.carry.length; k++) { joined.set(this.carry[k], o); o += this.carry[k].length; }
       joined.set(b.subarray(0, lf), o);
       this.carry = []; this.carried = 0;
       if (!this.line(joined, 0, joined.length)) return false;
@@ -352,9 +353,9 @@
     // lines, which the repeat is judged by, are kept apart from it.
     [this.cur, this.prev].forEach(function (l) {
       if (l.b !== b) return;
-      var from = l.f[0], to = l.f[5];
+      const from = l.f[0], to = l.f[5];
       l.b = b.slice(from, to);
-      for (var k = 0; k < 6; k++) l.f[k] -= from;
+      for (let k = 0; k < 6; k++) l.f[k] -= from;
     });
     return true;
   };
@@ -368,7 +369,7 @@
     if (this.bytes) throw new Error("Reader: positions pushed after text");
     this.byValue = true;
     count = count === undefined ? Math.floor(xyz.length / 3) : count;
-    for (var k = 0; k < count; k++) {
+    for (let k = 0; k < count; k++) {
       this.lineNo++;
       if (!this.store(+xyz[3 * k], +xyz[3 * k + 1], +xyz[3 * k + 2])) return false;
     }
@@ -377,34 +378,34 @@
 
   Reader.prototype.end = function () {
     if (!this.failure && this.carried) {
-      var joined = new Uint8Array(this.carried), o = 0;
-      for (var k = 0; k < this.carry.length; k++) { joined.set(this.carry[k], o); o += this.carry[k].length; }
+      let joined = new Uint8Array(this.carried), o = 0;
+      for (let k = 0; k < this.carry.length; k++) { joined.set(this.carry[k], o); o += this.carry[k].length; }
       this.carry = []; this.carried = 0;
       this.line(joined, 0, joined.length);
     }
     if (this.failure) return this.failure;
-    var lines = this.lines;
+    const lines = this.lines;
     // A file that holds no position at all fails on its first line.
     if (!lines) return { ok: false, line: 1, why: "expected three numbers" };
-    var repeat = 0;
+    let repeat = 0;
     if (lines >= 2) {
       repeat = 1;
       if (this.byValue) {
-        for (var a = 0; a < 3; a++) if (!Object.is(this.latest[a], this.before[a])) repeat = 0;
+        for (let a = 0; a < 3; a++) if (!Object.is(this.latest[a], this.before[a])) repeat = 0;
       } else {
-        var p = this.prev, q = this.cur;
-        for (a = 0; a < 3; a++) {
-          var ps = p.f[2 * a], pe = p.f[2 * a + 1], qs = q.f[2 * a], qe = q.f[2 * a + 1];
+        const p = this.prev, q = this.cur;
+        for (let a = 0; a < 3; a++) {
+          const ps = p.f[2 * a], pe = p.f[2 * a + 1], qs = q.f[2 * a], qe = q.f[2 * a + 1];
           if (pe - ps !== qe - qs) { repeat = 0; break; }
-          for (var i = 0; i < pe - ps; i++) if (p.b[ps + i] !== q.b[qs + i]) { repeat = 0; break; }
+          for (let i = 0; i < pe - ps; i++) if (p.b[ps + i] !== q.b[qs + i]) { repeat = 0; break; }
         }
       }
     }
-    var n = lines - repeat, kept = this.kept - (repeat && this.latest[3] ? 1 : 0);
+    const n = lines - repeat, kept = this.kept - (repeat && this.latest[3] ? 1 : 0);
     if (n > this.limit) return { ok: false, line: this.over, why: "too many positions", limit: this.limit };
-    var ext = kept ? { lo: this.lo.slice(), hi: this.hi.slice() } : null;
-    var last = Math.min(this.lastFinite, n - 1);
-    var out = { ok: true, n: n, repeat: repeat, lines: lines, kept: kept, firstBad: this.firstBad, ext: ext,
+    const ext = kept ? { lo: this.lo.slice(), hi: this.hi.slice() } : null;
+    const last = Math.min(this.lastFinite, n - 1);
+    const out = { ok: true, n: n, repeat: repeat, lines: lines, kept: kept, firstBad: this.firstBad, ext: ext,
       start: this.start, end: kept ? this.endAt.slice() : null, lastFinite: last };
     if (this.keep) { out.xyz = this.xyz.subarray(0, 3 * n); out.finite = this.finite.subarray(0, n); }
     return out;
@@ -423,11 +424,11 @@
   // null and -1 when none). On failure:
   //   { ok: false, line, why }   why: "expected three numbers", "not a number: FIELD"
   function read(input, options) {
-    var b = typeof input === "string" ? bytesOf(input) : input;
+    const b = typeof input === "string" ? bytesOf(input) : input;
     // As many positions as lines: the arrays are made once, to size.
-    var count = 1;
-    for (var q = b.indexOf(LF); q >= 0; q = b.indexOf(LF, q + 1)) count++;
-    var r = new Reader({ capacity: count, limit: options && options.limit });
+    let count = 1;
+    for (let q = b.indexOf(LF); q >= 0; q = b.indexOf(LF, q + 1)) count++;
+    const r = new Reader({ capacity: count, limit: options && options.limit });
     r.push(b);
     return r.end();
   }
@@ -436,7 +437,7 @@
   // (a run that blew up), k; otherwise -1.
   function blowUp(t) {
     if (!t.n || t.finite[t.n - 1]) return -1;
-    var k = t.n;
+    let k = t.n;
     while (k > 0 && !t.finite[k - 1]) k--;
     return k;
   }
@@ -444,12 +445,12 @@
   // The range of each axis over the finite positions:
   //   { lo: [x, y, z], hi: [x, y, z] }, or null when none is finite.
   function extents(xyz, finite, n) {
-    var lo = [Infinity, Infinity, Infinity], hi = [-Infinity, -Infinity, -Infinity], any = false;
-    for (var k = 0; k < n; k++) {
+    let lo = [Infinity, Infinity, Infinity], hi = [-Infinity, -Infinity, -Infinity], any = false;
+    for (let k = 0; k < n; k++) {
       if (!finite[k]) continue;
       any = true;
-      for (var a = 0; a < 3; a++) {
-        var v = xyz[3 * k + a];
+      for (let a = 0; a < 3; a++) {
+        const v = xyz[3 * k + a];
         if (v < lo[a]) lo[a] = v;
         if (v > hi[a]) hi[a] = v;
       }
@@ -479,12 +480,12 @@
     if (x < 1e-321) return Math.max(x, Number.MIN_VALUE);
     // 10^e read from its decimal spelling: correctly rounded, also where
     // Math.pow is not exact (subnormals, the top of the range).
-    var e = Math.floor(Math.log10(x)), f = x / Number("1e" + e);
+    let e = Math.floor(Math.log10(x)), f = x / Number("1e" + e);
     if (f >= 10) { e++; f /= 10; }        // log10 rounded the wrong way
     if (f < 1) { e--; f *= 10; }
-    var m = f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10;
+    let m = f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10;
     if (m === 10) { m = 1; e++; }
-    var r = Number(m + "e" + e);
+    const r = Number(m + "e" + e);
     // Beyond the largest double: the largest nice step below it.
     return isFinite(r) ? r : 1e308;
   }
@@ -498,17 +499,17 @@
   // the file's units: (v - mid[a]) / half maps the box into [-1, 1], which
   // is what the graphics card gets, in single precision, whatever the range.
   function axes(ext) {
-    var span = 0, big = 0;
-    for (var a = 0; a < 3; a++) {
-      var w = halfWidth(ext.lo[a], ext.hi[a]);
+    let span = 0, big = 0;
+    for (let a = 0; a < 3; a++) {
+      const w = halfWidth(ext.lo[a], ext.hi[a]);
       if (w > span) span = w;
       big = Math.max(big, Math.abs(ext.lo[a]), Math.abs(ext.hi[a]));
     }
     // span is half the largest extent; six ticks over the whole of it.
-    var tick = span > 0 ? niceStep(span / 3) : big > 0 ? niceStep(big / 5) : 1;
-    var box = [], lo = [], hi = [], mid = [], half = 0;
-    for (a = 0; a < 3; a++) {
-      var l = Math.floor(ext.lo[a] / tick), h = Math.ceil(ext.hi[a] / tick);
+    const tick = span > 0 ? niceStep(span / 3) : big > 0 ? niceStep(big / 5) : 1;
+    let box = [], lo = [], hi = [], mid = [], half = 0;
+    for (let a = 0; a < 3; a++) {
+      let l = Math.floor(ext.lo[a] / tick), h = Math.ceil(ext.hi[a] / tick);
       // A value a hair above a tick (rounding of lo / tick) does not open
       // a tick of its own.
       if (l + 1 <= h && ext.lo[a] >= tickValue(tick, l + 1)) l++;
@@ -527,7 +528,7 @@
   // t ticks as a value; at the top of the double range a box edge beyond
   // the largest double is taken as the largest double.
   function tickValue(tick, t) {
-    var v = t * tick;
+    const v = t * tick;
     if (v === Infinity) return Number.MAX_VALUE;
     if (v === -Infinity) return -Number.MAX_VALUE;
     return v;
@@ -535,7 +536,7 @@
 
   // A coordinate in the box's frame: the box maps into [-1, 1].
   function normalise(ax, a, v) {
-    var d = Math.abs(v) < 1e300 && Math.abs(ax.mid[a]) < 1e300 ? v - ax.mid[a] : (v / 2 - ax.mid[a] / 2) * 2;
+    const d = Math.abs(v) < 1e300 && Math.abs(ax.mid[a]) < 1e300 ? v - ax.mid[a] : (v / 2 - ax.mid[a] / 2) * 2;
     return d / ax.half;
   }
   // normalise as (v - origin[a]) * scale, where no value of the box comes
@@ -543,7 +544,7 @@
   // this is null): for a loop over millions of positions.
   //   affine(axes({ lo: [0, 0, 0], hi: [10, 4, 4] })) = { origin: [5, 2, 2], scale: 0.2 }
   function affine(ax) {
-    for (var a = 0; a < 3; a++) if (!(Math.abs(ax.lo[a]) < 1e300 && Math.abs(ax.hi[a]) < 1e300)) return null;
+    for (let a = 0; a < 3; a++) if (!(Math.abs(ax.lo[a]) < 1e300 && Math.abs(ax.hi[a]) < 1e300)) return null;
     return { origin: ax.mid.slice(), scale: 1 / ax.half };
   }
 
@@ -552,9 +553,9 @@
   // double where the sum does not).
   //   denormalise(ax, a, normalise(ax, a, v)) = v, but for the rounding
   function denormalise(ax, a, n) {
-    var d = n * ax.half, m = ax.mid[a];
+    const d = n * ax.half, m = ax.mid[a];
     if (Math.abs(d) < 1e300 && Math.abs(m) < 1e300) return m + d;
-    var v = (m / 2 + n * (ax.half / 2)) * 2;
+    const v = (m / 2 + n * (ax.half / 2)) * 2;
     return v === Infinity ? Number.MAX_VALUE : v === -Infinity ? -Number.MAX_VALUE : v;
   }
 
@@ -563,12 +564,12 @@
   // trailing zeros ("1.5e-300", "2e300").
   //   tickLabel(0.1, 3) = "0.3", tickLabel(1e-300, 15) = "1.5e-299", tickLabel(2, -4) = "-8"
   function tickLabel(tick, t) {
-    var v = tickValue(tick, t);
+    const v = tickValue(tick, t);
     if (v === 0) return "0";
-    var te = Math.floor(Math.log10(tick) + 1e-9);
+    const te = Math.floor(Math.log10(tick) + 1e-9);
     if (Math.abs(v) < 1e9 && tick >= 1e-4) return v.toFixed(Math.max(0, -te));
-    var ve = Math.floor(Math.log10(Math.abs(v)) + 1e-9);
-    var s = v.toExponential(Math.min(Math.max(ve - te, 0), 20));
+    const ve = Math.floor(Math.log10(Math.abs(v)) + 1e-9);
+    const s = v.toExponential(Math.min(Math.max(ve - te, 0), 20));
     return s.replace(/\.?0+e/, "e").replace("e+", "e");
   }
 
@@ -577,8 +578,8 @@
   //   short(1000) = "1000", short(1 / 3) = "0.333333", short(1.5e-320) = "1.5e-320"
   function short(v) {
     if (!isFinite(v)) return String(v);
-    var six = v.toPrecision(6);
-    var s = Number(six) === v ? String(v) : six;
+    const six = v.toPrecision(6);
+    const s = Number(six) === v ? String(v) : six;
     if (s.indexOf("e") >= 0) return s.replace(/\.?0+e/, "e").replace("e+", "e");
     return s.indexOf(".") >= 0 ? s.replace(/\.?0+$/, "") : s;
   }
@@ -588,8 +589,8 @@
   // where the distance exceeds the double range.
   function stepLength(xyz, finite, k) {
     if (!finite[k] || !finite[k + 1]) return NaN;
-    var o = 3 * k, dx = xyz[o + 3] - xyz[o], dy = xyz[o + 4] - xyz[o + 1], dz = xyz[o + 5] - xyz[o + 2];
-    var d2 = dx * dx + dy * dy + dz * dz;
+    let o = 3 * k, dx = xyz[o + 3] - xyz[o], dy = xyz[o + 4] - xyz[o + 1], dz = xyz[o + 5] - xyz[o + 2];
+    const d2 = dx * dx + dy * dy + dz * dz;
     // Squares that neither overflow nor lose subnormals: the plain sum;
     // else the careful hypot, and for differences beyond the double range
     // the halves.
@@ -600,8 +601,8 @@
   }
   // |Δr| of every step, k from 0 to n - 2.
   function stepLengths(xyz, finite, n) {
-    var d = new Float64Array(Math.max(0, n - 1));
-    for (var k = 0; k + 1 < n; k++) d[k] = stepLength(xyz, finite, k);
+    const d = new Float64Array(Math.max(0, n - 1));
+    for (let k = 0; k + 1 < n; k++) d[k] = stepLength(xyz, finite, k);
     return d;
   }
 
@@ -609,12 +610,12 @@
   // bins of per consecutive steps (per = 1 up to max steps), each bin's
   // least and greatest finite |Δr| (NaN when it has none) and whether a
   // step that is not finite falls in it, so that the line breaks there.
-  //   var b = new StepBins({ xyz, finite, n }, 65536); b.run(0, n - 1)
+  //   const b = new StepBins({ xyz, finite, n }, 65536); b.run(0, n - 1)
   //   -> b.per, b.count, b.lo, b.hi, b.gap; b.min, b.max over all finite steps
   // run(from, to) takes steps from to to (exclusive) in order, so that a
   // page can take 10^7 of them in slices.
   function StepBins(src, max) {
-    var steps = Math.max(0, src.n - 1);
+    const steps = Math.max(0, src.n - 1);
     this.src = src;
     this.steps = steps;
     this.per = Math.max(1, Math.ceil(steps / (max || 65536)));
@@ -625,9 +626,9 @@
     this.min = Infinity; this.max = -Infinity;
   }
   StepBins.prototype.run = function (from, to) {
-    var s = this.src, per = this.per, lo = this.lo, hi = this.hi;
-    for (var k = from; k < to; k++) {
-      var v = stepLength(s.xyz, s.finite, k), c = (k / per) | 0;
+    const s = this.src, per = this.per, lo = this.lo, hi = this.hi;
+    for (let k = from; k < to; k++) {
+      const v = stepLength(s.xyz, s.finite, k), c = (k / per) | 0;
       if (!(v - v === 0)) { this.gap[c] = 1; continue; }
       if (!(v >= lo[c])) lo[c] = v;
       if (!(v <= hi[c])) hi[c] = v;
@@ -645,7 +646,7 @@
   //   sameTime(4, 0.1, 0.05) = 9       twice the positions: position 9, not 8
   //   sameTime(1, 0.1, 0.04) = 4       the time 0.2 is 5 steps of 0.04
   function sameTime(k, dp, dq) {
-    var j = (k + 1) * dp / dq - 1, r = Math.round(j);
+    const j = (k + 1) * dp / dq - 1, r = Math.round(j);
     // A whole position, but for the rounding of the quotient.
     return Math.abs(j - r) <= 1e-9 * (Math.abs(j) + 1) ? r : j;
   }
@@ -659,13 +660,13 @@
   //              finite position there, before its first line (j < 0) or
   //              after its last (j > q.n - 1)
   function distanceAtTime(p, q, k, dp, dq) {
-    var j = sameTime(k, dp, dq), out = { d: NaN, j: j };
+    const j = sameTime(k, dp, dq), out = { d: NaN, j: j };
     if (!(k < p.n) || !p.finite[k] || !(j >= 0) || !(j <= q.n - 1)) return out;
-    var j0 = Math.floor(j), f = j - j0, j1 = f > 0 ? j0 + 1 : j0;
+    const j0 = Math.floor(j), f = j - j0, j1 = f > 0 ? j0 + 1 : j0;
     if (!q.finite[j0] || !q.finite[j1]) return out;
-    var d = [0, 0, 0];
-    for (var c = 0; c < 3; c++) {
-      var a = q.xyz[3 * j0 + c];
+    const d = [0, 0, 0];
+    for (let c = 0; c < 3; c++) {
+      const a = q.xyz[3 * j0 + c];
       d[c] = p.xyz[3 * k + c] - (f > 0 ? a + f * (q.xyz[3 * j1 + c] - a) : a);
     }
     out.d = Math.hypot(d[0], d[1], d[2]);
@@ -680,13 +681,13 @@
   // of 0, anything not a number), is ignored.
   //   parseFragment("#view=XZ&at=0.25") = { view: "xz", at: 0.25 }
   //   parseFragment("#at=50%&step=-1") = {}
-  var NUMBER = /^(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/;
+  const NUMBER = /^(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/;
   function parseFragment(hash) {
-    var out = {};
+    const out = {};
     String(hash || "").replace(/^#/, "").split("&").forEach(function (kv) {
-      var eq = kv.indexOf("=");
+      const eq = kv.indexOf("=");
       if (eq <= 0) return;
-      var key, value;
+      let key, value;
       try {
         key = decodeURIComponent(kv.slice(0, eq));
         value = decodeURIComponent(kv.slice(eq + 1).replace(/\+/g, " "));
@@ -696,11 +697,11 @@
       value = value.trim().toLowerCase();
       if (key === "view" && /^(3d|xy|xz|yz)$/.test(value)) out.view = value;
       else if (key === "at" && NUMBER.test(value)) {
-        var f = Number(value);
+        const f = Number(value);
         if (f >= 0 && f <= 1) out.at = f;
       } else if (key === "lang" && /^(en|ru)$/.test(value)) out.lang = value;
       else if ((key === "step" || key === "refstep") && NUMBER.test(value)) {
-        var d = Number(value);
+        const d = Number(value);
         if (d > 0 && d < Infinity) out[key] = d;
       }
     });
@@ -710,11 +711,11 @@
   // The colours along the run, from the first step to the last: blue,
   // violet, pink, orange, yellow; colourAt(t) for t in [0, 1] gives
   // [r, g, b] in [0, 1]. The colour bar is drawn from the same stops.
-  var STOPS = [[0.18, 0.50, 1.00], [0.61, 0.35, 0.96], [0.94, 0.31, 0.60], [1.00, 0.60, 0.20], [1.00, 0.88, 0.30]];
+  const STOPS = [[0.18, 0.50, 1.00], [0.61, 0.35, 0.96], [0.94, 0.31, 0.60], [1.00, 0.60, 0.20], [1.00, 0.88, 0.30]];
   function colourAt(t, out, o) {
     out = out || [0, 0, 0]; o = o || 0;
-    var x = Math.min(Math.max(t, 0), 1) * (STOPS.length - 1), j = Math.min(Math.floor(x), STOPS.length - 2), u = x - j;
-    for (var c = 0; c < 3; c++) out[o + c] = STOPS[j][c] + (STOPS[j + 1][c] - STOPS[j][c]) * u;
+    const x = Math.min(Math.max(t, 0), 1) * (STOPS.length - 1), j = Math.min(Math.floor(x), STOPS.length - 2), u = x - j;
+    for (let c = 0; c < 3; c++) out[o + c] = STOPS[j][c] + (STOPS[j + 1][c] - STOPS[j][c]) * u;
     return out;
   }
   function cssColour(rgb) {

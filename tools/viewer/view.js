@@ -3,7 +3,7 @@
  * save, in English or Russian. pole-viewer.html is one such view filling
  * its page; another page can hold one beside its own controls.
  *
- *   var view = PoleViewer.create(container, { lang: "ru", fragment: false, title: false })
+ *   const view = PoleViewer.create(container, { lang: "ru", fragment: false, title: false })
  *       puts the view's elements (the page's <template id="pole-view">)
  *       into container; lang: "en" or "ru" (default: the browser's);
  *       fragment: follow the URL fragment (#view=xz&at=0.5&step=0.1, see
@@ -47,29 +47,29 @@
  *
  * The view's elements keep the ids of view.html (#title, #play, #chart,
  * ...): one view a page. */
-var PoleViewer = (function () {
+const PoleViewer = (function () {
   "use strict";
-  var T = PoleTrajectory, TEXTS = PoleTexts, D = PoleDetail;
-  var MAX_POSITIONS = 40000000;
-  var TOLERANCE = 0.35;           // CSS pixels a left-out position may lie off the path drawn
-  var BUDGET = 60000;             // segments at most: a frame of them costs a few tens of ms in software
-  var STREAM_DRAW_MS = 250;       // a growing run is drawn again at most this often
-  var SLICE_MS = 12;              // work done between two chances for the page to answer
-  var THINNED_NOTE = 100000;      // positions from which the side bar says how many are drawn
-  var CANVAS_PIXELS = 2.5e6;      // device pixels at most of a canvas drawn every frame
-  var PICTURE_SIDE = 8192;        // pixels at most of a saved picture's side (a canvas's limit)
+  const T = PoleTrajectory, TEXTS = PoleTexts, D = PoleDetail;
+  const MAX_POSITIONS = 40000000;
+  const TOLERANCE = 0.35;           // CSS pixels a left-out position may lie off the path drawn
+  const BUDGET = 60000;             // segments at most: a frame of them costs a few tens of ms in software
+  const STREAM_DRAW_MS = 250;       // a growing run is drawn again at most this often
+  const SLICE_MS = 12;              // work done between two chances for the page to answer
+  const THINNED_NOTE = 100000;      // positions from which the side bar says how many are drawn
+  const CANVAS_PIXELS = 2.5e6;      // device pixels at most of a canvas drawn every frame
+  const PICTURE_SIDE = 8192;        // pixels at most of a saved picture's side (a canvas's limit)
 
   // Work over many positions in slices: task.run(from, to) for [0, task.n),
   // then done(); a newer job of the same name replaces the older.
   function Jobs() { this.live = {}; }
   Jobs.prototype.start = function (name, task, done) {
-    var token = {}, self = this, at = 0, chunk = 1 << 15;
+    let token = {}, self = this, at = 0, chunk = 1 << 15;
     this.live[name] = token;
     (function slice() {
       if (self.live[name] !== token) return;
-      var t0 = performance.now();
+      const t0 = performance.now();
       while (at < task.n && performance.now() - t0 < SLICE_MS) {
-        var to = Math.min(task.n, at + chunk);
+        const to = Math.min(task.n, at + chunk);
         task.run(at, to);
         at = to;
         if (task.stop && task.stop()) at = task.n;
@@ -85,26 +85,26 @@ var PoleViewer = (function () {
 
   function create(container, options) {
     options = options || {};
-    var tpl = document.getElementById("pole-view");
+    const tpl = document.getElementById("pole-view");
     if (!tpl) throw new Error("PoleViewer: the page has no <template id=\"pole-view\"> (page.js puts it in)");
     container.classList.add("pole-view");
     container.appendChild(tpl.content.cloneNode(true));
-    var $ = function (id) { return container.querySelector("#" + id); };
-    var ownsTitle = options.title !== undefined ? options.title : container === document.body;
-    var listeners = { status: [], language: [] };
+    const $ = function (id) { return container.querySelector("#" + id); };
+    const ownsTitle = options.title !== undefined ? options.title : container === document.body;
+    const listeners = { status: [], language: [] };
     function emit(what, v) { listeners[what].forEach(function (f) { f(v); }); }
 
-    var lang = options.lang || TEXTS.choose(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
-    var L = TEXTS[lang];
+    let lang = options.lang || TEXTS.choose(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
+    let L = TEXTS[lang];
 
     // ---- Status and the message over the view: what a test or a person
     // sees happened. A message is kept as a function of the texts, so
     // that it follows the language switch.
-    var messageBox = $("message"), message = null, messageKind = "";
+    let messageBox = $("message"), message = null, messageKind = "";
     function setStatus(s) { container.setAttribute("data-status", s); emit("status", s); }
     function say(text, kind) { message = text; messageKind = kind || ""; return showMessage(); }
     function showMessage() {
-      var text = message ? message(L) : "";
+      const text = message ? message(L) : "";
       messageBox.className = messageKind;
       messageBox.textContent = text;
       messageBox.style.display = text ? "block" : "none";
@@ -112,36 +112,40 @@ var PoleViewer = (function () {
     }
     function fail(status, text) { setStatus(status + ": " + say(text, "error")); }
     function translateWhy(why) {
-      var k = why.indexOf(":"), head = k < 0 ? why : why.slice(0, k);
+      const k = why.indexOf(":"), head = k < 0 ? why : why.slice(0, k);
       return (L.why[head] || head) + (k < 0 ? "" : why.slice(k));
     }
 
     // ---- The parts, each with its own state.
-    var stage = $("stage"), jobs = new Jobs();
-    var scene = PoleScene.create($("backdrop"));
-    var frame = PoleFrame.create($("backdrop"), $("labels"));
-    var cam = PoleCamera.create(draw, settled);
-    var chart = PoleChart.create($("chart"), $("chartmark"), function (k) { playback.pause(); playback.setAt(k); });
-    var playback = PolePlayback.create({ play: $("play"), pos: $("pos"), speed: $("speed"), rate: $("rate") }, moved);
-    var width = 1, height = 1, dpr = 1;
+    // Read by draw(), which the camera may call as soon as it is made.
+    let shown = false, t0open = 0, pending = false, firstFrame = false;
+    const stage = $("stage"), jobs = new Jobs();
+    const scene = PoleScene.create($("backdrop"));
+    const frame = PoleFrame.create($("backdrop"), $("labels"));
+    const cam = PoleCamera.create(draw, settled);
+    // Declared before the chart, whose picks move it; made just after.
+    let playback = null;
+    const chart = PoleChart.create($("chart"), $("chartmark"), function (k) { playback.pause(); playback.setAt(k); });
+    playback = PolePlayback.create({ play: $("play"), pos: $("pos"), speed: $("speed"), rate: $("rate") }, moved);
+    let width = 1, height = 1, dpr = 1;
 
     // ---- The runs: main and ref (the reference), each { name, t, bins,
     // level }: t the reader's result, bins the chart's, level the path as
     // drawn ({ kept, ppu, view }). ax, the axes of main's box.
-    var main = null, ref = null, ax = null, growing = null;
-    var steps = { main: 0, ref: 0 };        // time steps given, or 0
-    var opens = { main: 0, ref: 0 };        // runs opened, of each kind
+    let main = null, ref = null, ax = null, growing = null;
+    const steps = { main: 0, ref: 0 };        // time steps given, or 0
+    const opens = { main: 0, ref: 0 };        // runs opened, of each kind
     function map(a, v) { return T.normalise(ax, a, v); }
     function point(t, k) { return [map(0, t.xyz[3 * k]), map(1, t.xyz[3 * k + 1]), map(2, t.xyz[3 * k + 2])]; }
 
     // The segments of a level: one between every two positions kept in a
     // row, coloured by their step.
     function segments(t, kept, coloured) {
-      var m = 0, i;
+      let m = 0, i;
       for (i = 0; i + 1 < kept.length; i++) if (kept[i] >= 0 && kept[i + 1] >= 0) m++;
-      var pos = new Float32Array(6 * m), col = coloured ? new Float32Array(6 * m) : null, s = 0, n = t.n;
+      let pos = new Float32Array(6 * m), col = coloured ? new Float32Array(6 * m) : null, s = 0, n = t.n;
       for (i = 0; i + 1 < kept.length; i++) {
-        var a = kept[i], b = kept[i + 1];
+        const a = kept[i], b = kept[i + 1];
         if (a < 0 || b < 0) continue;
         pos.set(point(t, a), 6 * s); pos.set(point(t, b), 6 * s + 3);
         if (col) { T.colourAt(n > 1 ? a / (n - 1) : 0, col, 6 * s); T.colourAt(n > 1 ? b / (n - 1) : 0, col, 6 * s + 3); }
@@ -154,14 +158,14 @@ var PoleViewer = (function () {
     // this zoom; zoomed in, the part out of view more coarsely. More than
     // BUDGET segments: a coarser tolerance, until they fit.
     function thinFor(run, then, sync) {
-      var ppu = cam.pixelsPerUnit(), zoomed = cam.zoom() > 1.2;
-      var view = zoomed ? { m: cam.screenMatrix(), w: width, h: height, px: ppu } : null;
-      var src = { xyz: run.t.xyz, finite: run.t.finite, n: run.t.n, map: map, affine: T.affine(ax) };
-      var tol = TOLERANCE / ppu;
+      const ppu = cam.pixelsPerUnit(), zoomed = cam.zoom() > 1.2;
+      const view = zoomed ? { m: cam.screenMatrix(), w: width, h: height, px: ppu } : null;
+      const src = { xyz: run.t.xyz, finite: run.t.finite, n: run.t.n, map: map, affine: T.affine(ax) };
+      let tol = TOLERANCE / ppu;
       (function attempt() {
-        var th = new D.Thinner(src, { tol: tol, view: view, max: BUDGET });
-        var finish = function () {
-          var kept = th.result();
+        const th = new D.Thinner(src, { tol: tol, view: view, max: BUDGET });
+        const finish = function () {
+          const kept = th.result();
           if (!kept) { tol *= 2; attempt(); return; }
           then({ kept: kept, ppu: ppu, view: view, tol: tol, camera: view ? view.m.join(",") : "" });
         };
@@ -170,10 +174,10 @@ var PoleViewer = (function () {
       })();
     }
     function showLevel(run) {
-      var seg = segments(run.t, run.level.kept, run.kind === "main");
+      const seg = segments(run.t, run.level.kept, run.kind === "main");
       if (run.kind === "main") scene.setPath(seg); else scene.setReference(seg);
-      var kept = run.level.kept, k = 0;
-      for (var i = 0; i < kept.length; i++) if (kept[i] >= 0) k++;
+      let kept = run.level.kept, k = 0;
+      for (let i = 0; i < kept.length; i++) if (kept[i] >= 0) k++;
       run.drawnThrough = k;
       if (run.kind === "main") describe();
     }
@@ -182,9 +186,9 @@ var PoleViewer = (function () {
       if (!shown || growing) return;
       [main, ref].forEach(function (run) {
         if (!run || !run.level) return;
-        var lv = run.level, ppu = cam.pixelsPerUnit(), m = cam.screenMatrix().join(",");
-        var finer = ppu > 1.6 * lv.ppu || (lv.view && lv.camera !== m) || (lv.view && ppu < lv.ppu / 1.6);
-        var base = !(cam.zoom() > 1.2) && lv.view;
+        const lv = run.level, ppu = cam.pixelsPerUnit(), m = cam.screenMatrix().join(",");
+        const finer = ppu > 1.6 * lv.ppu || (lv.view && lv.camera !== m) || (lv.view && ppu < lv.ppu / 1.6);
+        const base = !(cam.zoom() > 1.2) && lv.view;
         if (!finer && !base) return;
         thinFor(run, function (level) { run.level = level; showLevel(run); draw(); });
       });
@@ -192,11 +196,10 @@ var PoleViewer = (function () {
 
     // ---- A run in: shown as soon as its path is thinned, its chart once
     // its steps are binned.
-    var shown = false, t0open = 0;
     // box: the extents the axes are made for (the run's own by default).
     // A growing run is only set up here; growDraw draws its path.
     function build(run, box) {
-      var t = run.t, n = t.n;
+      const t = run.t, n = t.n;
       jobs.cancel();
       playback.pause();
       shown = false;
@@ -209,7 +212,7 @@ var PoleViewer = (function () {
         fail("nothing to draw", function (L) { return L.nothing(main.name, L.noFinite); });
         return;
       }
-      var tb = performance.now();
+      const tb = performance.now();
       ax = T.axes(box || t.ext);
       frame.setBox(ax);
       marks(t);
@@ -219,14 +222,14 @@ var PoleViewer = (function () {
       scene.canvas().setAttribute("data-t-label", "canvasLabel");
       scene.canvas().setAttribute("aria-label", L.canvasLabel);
       cam.setBox([0, 1, 2].map(function (a) { return map(a, ax.lo[a]); }), [0, 1, 2].map(function (a) { return map(a, ax.hi[a]); }));
-      var f = options.fragment ? T.parseFragment(location.hash) : {};
+      const f = options.fragment ? T.parseFragment(location.hash) : {};
       setView(f.view || cam.view(), true);
       sizes();
       scene.setPath(null); scene.setReference(null);
       if (!growing) playback.setLength(n);
       describe();
       if (growing) return;
-      var sync = n < 200000;
+      const sync = n < 200000;
       thinFor(run, function (level) {
         run.level = level;
         if (ref && ref !== run) thinFor(ref, function (lv) { ref.level = lv; showLevel(ref); draw(); }, sync);
@@ -242,13 +245,14 @@ var PoleViewer = (function () {
     }
     // The start and end marks: the first and the last finite position.
     function marks(t) {
-      var first = -1, last = t.lastFinite !== undefined ? t.lastFinite : -1;
-      for (var k = 0; k < t.n && first < 0; k++) if (t.finite[k]) first = k;
+      let first = -1, last = t.lastFinite !== undefined ? t.lastFinite : -1;
+      let k;
+      for (k = 0; k < t.n && first < 0; k++) if (t.finite[k]) first = k;
       for (k = t.n - 1; k >= 0 && last < 0; k--) if (t.finite[k]) last = k;
       frame.setMarks(point(t, first), point(t, last));
     }
     function binsOf(run, done) {
-      var b = new T.StepBins(run.t, 65536);
+      const b = new T.StepBins(run.t, 65536);
       jobs.start("bins " + run.kind, { n: b.steps, run: function (a, c) { b.run(a, c); } }, function () { run.bins = b; done(); });
     }
     function charted() {
@@ -259,36 +263,36 @@ var PoleViewer = (function () {
 
     // What the title, the side bar and the notes say.
     function describe() {
-      var t = main.t, n = t.n, title = main.name + ": " + (growing ? L.growing(t.n) : L.summary(t));
+      const t = main.t, n = t.n, title = main.name + ": " + (growing ? L.growing(t.n) : L.summary(t));
       $("title").textContent = title;
       if (ownsTitle) document.title = title;
-      var bar = $("bar");
+      const bar = $("bar");
       bar.textContent = "";
-      var grad = document.createElement("div");
+      const grad = document.createElement("div");
       grad.className = "grad";
       grad.style.background = "linear-gradient(to top, " + T.STOPS.map(T.cssColour).join(", ") + ")";
       bar.appendChild(grad);
-      var barTick = function (step) {
-        var e = document.createElement("div");
+      const barTick = function (step) {
+        const e = document.createElement("div");
         e.className = "tick"; e.textContent = "— " + L.stepOnly(step);
         e.style.top = (100 - 100 * (n > 1 ? (step - 1) / (n - 1) : 0)) + "%";
         bar.appendChild(e);
       };
       barTick(1);
       if (n > 1) {
-        var every = T.niceStep(n / 5);
-        for (var st = every; st < n; st += every) if (st - 1 > 0.1 * n && n - st > 0.1 * n) barTick(st);
+        const every = T.niceStep(n / 5);
+        for (let st = every; st < n; st += every) if (st - 1 > 0.1 * n && n - st > 0.1 * n) barTick(st);
         barTick(n);
       }
-      var hasRef = !!(ref && !growing);
+      const hasRef = !!(ref && !growing);
       $("refkey").hidden = !hasRef;
       $("refsteps").hidden = !hasRef;
       if (hasRef) {
         $("refname").textContent = L.reference(ref.name, L.summary(ref.t));
         $("steptext").textContent = steps.main && steps.ref ? L.stepsGiven : L.stepsAssumed(n, ref.t.n);
       }
-      var notes = [], stop = T.blowUp(t);
-      var gaps = n - t.kept - (stop > 0 ? n - stop : 0);
+      const notes = [], stop = T.blowUp(t);
+      const gaps = n - t.kept - (stop > 0 ? n - stop : 0);
       if (gaps > 0) notes.push(L.leftOut(gaps));
       // Thinning is said where it is large enough for a person to wonder
       // whether all is drawn.
@@ -304,9 +308,9 @@ var PoleViewer = (function () {
 
     // ---- Views and size.
     function setView(name, quiet) {
-      var v = cam.setView(name);
+      const v = cam.setView(name);
       container.querySelectorAll("button[data-view]").forEach(function (b) {
-        var on = b.getAttribute("data-view") === v;
+        const on = b.getAttribute("data-view") === v;
         b.className = on ? "on" : "";
         b.setAttribute("aria-pressed", on ? "true" : "false");
         b.tabIndex = on ? 0 : -1;
@@ -321,7 +325,7 @@ var PoleViewer = (function () {
       // frame, and the labels over the canvases stay sharp anyway.
       dpr = Math.min(window.devicePixelRatio || 1, Math.sqrt(CANVAS_PIXELS / (width * height)));
       scene.setSize(width, height, dpr);
-      var m = frame.margins(cam.view(), width, height);
+      const m = frame.margins(cam.view(), width, height);
       cam.resize(width, height, m);
       // In a projection the paths keep within the rulers, as in a plot.
       scene.setClip(cam.view() === "3d" ? null : { left: m.left, top: m.top, right: width - m.right, bottom: height - m.bottom });
@@ -338,7 +342,6 @@ var PoleViewer = (function () {
     // ---- Drawing, once a frame at most. The first frame of a run is
     // timed to when it is on the screen: the graphics card is made to
     // finish, and the status set in the frame after.
-    var pending = false, firstFrame = false;
     function draw() {
       if (pending || !shown) return;
       pending = true;
@@ -352,7 +355,7 @@ var PoleViewer = (function () {
         if (!firstFrame) return;
         firstFrame = false;
         scene.finish();
-        var r = scene.canvas().getBoundingClientRect();
+        const r = scene.canvas().getBoundingClientRect();
         container.setAttribute("data-canvas", [r.left, r.top, r.width, r.height].map(Math.round).join(" "));
         requestAnimationFrame(function () {
           container.setAttribute("data-ready-ms", Math.round(performance.now()));
@@ -363,7 +366,7 @@ var PoleViewer = (function () {
     }
 
     // ---- The marker, the readout and the chart follow the playback.
-    var readout = $("readout");
+    const readout = $("readout");
     function stepRatio() {
       // The reference's step over the run's: given, or from the counts,
       // both runs taken to last as long.
@@ -371,16 +374,16 @@ var PoleViewer = (function () {
     }
     function moved(at) {
       if (!shown || growing) return;
-      var t = main.t, n = t.n, j = Math.floor(at);
+      const t = main.t, n = t.n, j = Math.floor(at);
       frame.setMarker(t.finite[j] ? point(t, j) : null);
       container.setAttribute("data-at", j);
-      var parts = [L.step(j + 1, n)];
+      const parts = [L.step(j + 1, n)];
       if (t.finite[j]) parts.push("(" + [0, 1, 2].map(function (a) { return T.short(t.xyz[3 * j + a]); }).join("; ") + ")");
       else parts.push(L.notFinite);
       if (j + 1 < n) parts.push(L.stepLength + " = " + T.short(T.stepLength(t.xyz, t.finite, j)));
       if (ref && !growing) {
-        var r = T.distanceAtTime(t, ref.t, j, 1, stepRatio());
-        var when = steps.main && steps.ref ? L.sameTime + " (" + L.atTime(T.short((j + 1) * steps.main)) + ")" : L.sameTime;
+        const r = T.distanceAtTime(t, ref.t, j, 1, stepRatio());
+        const when = steps.main && steps.ref ? L.sameTime + " (" + L.atTime(T.short((j + 1) * steps.main)) + ")" : L.sameTime;
         parts.push(r.d === r.d ? L.refDistance + " " + when + " = " + T.short(r.d)
           : r.j < 0 ? L.refBefore : r.j > ref.t.n - 1 ? L.refAfter : L.refNone);
       }
@@ -398,9 +401,9 @@ var PoleViewer = (function () {
         else fail("bad file", function (L) { return L.notTrajectory(name, t.line, translateWhy(t.why)); });
         return { ok: false, message: showMessage() };
       }
-      var run = { name: name, t: t, kind: asRef ? "ref" : "main" };
+      const run = { name: name, t: t, kind: asRef ? "ref" : "main" };
       // A step given was that of the run it replaces.
-      var f = options.fragment ? T.parseFragment(location.hash) : {};
+      const f = options.fragment ? T.parseFragment(location.hash) : {};
       if (opens[run.kind]++) steps[run.kind] = 0;
       else steps[run.kind] = (asRef ? f.refstep : f.step) || steps[run.kind];
       $(asRef ? "refstep" : "step").value = steps[run.kind] || "";
@@ -416,13 +419,13 @@ var PoleViewer = (function () {
     }
 
     // A file being read, of each kind: a newer one of the kind stops it.
-    var reads = {};
+    const reads = {};
     function open(file, asRef) {
-      var name = file.name || "Zapis.txt", kind = asRef ? "ref" : "main";
+      const name = file.name || "Zapis.txt", kind = asRef ? "ref" : "main";
       if (!asRef) { stopGrowing(); t0open = performance.now(); setStatus("loading"); }
       if (reads[kind]) reads[kind].cancel();
-      var t0 = performance.now();
-      var progress = function (at, size) {
+      const t0 = performance.now();
+      const progress = function (at, size) {
         if (!asRef) say(function (L) { return L.reading(name) + (size > 0 ? " " + Math.floor(100 * at / size) + " %" : ""); });
       };
       progress(0, 0);
@@ -461,15 +464,15 @@ var PoleViewer = (function () {
       }, STREAM_DRAW_MS);
     }
     function growDraw() {
-      var g = growing, r = g.reader, n = r.n();
+      const g = growing, r = g.reader, n = r.n();
       if (!n || !r.kept) return;
-      var ext = { lo: r.lo.slice(), hi: r.hi.slice() };
-      var t = { n: n, xyz: r.xyz, finite: r.finite, kept: r.kept, repeat: 0, ext: ext, lastFinite: r.lastFinite };
+      const ext = { lo: r.lo.slice(), hi: r.hi.slice() };
+      const t = { n: n, xyz: r.xyz, finite: r.finite, kept: r.kept, repeat: 0, ext: ext, lastFinite: r.lastFinite };
       main = { name: g.name, t: t, kind: "main" };
-      var inBox = g.box && [0, 1, 2].every(function (a) { return ext.lo[a] >= g.box.lo[a] && ext.hi[a] <= g.box.hi[a]; });
+      const inBox = g.box && [0, 1, 2].every(function (a) { return ext.lo[a] >= g.box.lo[a] && ext.hi[a] <= g.box.hi[a]; });
       if (!inBox) {
-        var span = 0;
-        for (var a = 0; a < 3; a++) span = Math.max(span, T.halfWidth(ext.lo[a], ext.hi[a]) * 2);
+        let span = 0;
+        for (let a = 0; a < 3; a++) span = Math.max(span, T.halfWidth(ext.lo[a], ext.hi[a]) * 2);
         if (!(span > 0)) span = Math.max(1e-300, Math.abs(ext.lo[0]) + Math.abs(ext.lo[1]) + Math.abs(ext.lo[2])) || 1;
         g.box = { lo: ext.lo.map(function (v) { return v - span; }), hi: ext.hi.map(function (v) { return v + span; }) };
         say(null);
@@ -504,9 +507,9 @@ var PoleViewer = (function () {
     }
     function finish() {
       if (!growing) return { ok: false, message: "no run begun" };
-      var g = growing;
+      const g = growing;
       clearTimeout(g.timer);
-      var t = g.reader.end();
+      const t = g.reader.end();
       t.readMs = Math.round(performance.now() - g.t0);
       growing = null;
       container.setAttribute("data-reader", "page");
@@ -536,14 +539,14 @@ var PoleViewer = (function () {
     // of the screen's size or twice it.
     function picture(scale) {
       scale = scale || 1;
-      var ticks = [];
+      const ticks = [];
       $("bar").querySelectorAll(".tick").forEach(function (e) {
         ticks.push({ text: e.textContent, at: parseFloat(e.style.top) / 100 });
       });
-      var keys = [{ text: L.start, colour: "#12863a" }, { text: L.end, colour: "#c0271e" }, { text: L.marker, colour: "#111111" }];
+      const keys = [{ text: L.start, colour: "#12863a" }, { text: L.end, colour: "#c0271e" }, { text: L.marker, colour: "#111111" }];
       if (ref) keys.push({ text: L.reference(ref.name, L.summary(ref.t)), colour: "#606270", line: true });
       // Twice the screen's size, but no side beyond PICTURE_SIDE pixels.
-      var ratio = Math.min(dpr * scale, PICTURE_SIDE / (width + 170), PICTURE_SIDE / (height + 34));
+      const ratio = Math.min(dpr * scale, PICTURE_SIDE / (width + 170), PICTURE_SIDE / (height + 34));
       return PolePicture.draw({ width: width, height: height, ratio: ratio, title: $("title").textContent,
         view: L.viewName[cam.view()], frame: function (g, s, oy) { frame.picture(g, s, false, oy); },
         paths: scene.picture(cam.camera, ratio / dpr, true), labels: function (g, s, oy) { frame.picture(g, s, true, oy); },
@@ -551,7 +554,7 @@ var PoleViewer = (function () {
     }
     function savePicture(scale) {
       if (!shown || growing) return;
-      var name = main.name.replace(/\.[^.]*$/, "") + "-" + cam.view() + (scale > 1 ? "-x" + scale : "") + ".png";
+      const name = main.name.replace(/\.[^.]*$/, "") + "-" + cam.view() + (scale > 1 ? "-x" + scale : "") + ".png";
       PolePicture.save(picture(scale), name, function (saved, size) {
         container.setAttribute("data-saved", saved + " " + size);
       });
@@ -594,15 +597,15 @@ var PoleViewer = (function () {
     $("lang").addEventListener("click", clicked(function () { lang = lang === "ru" ? "en" : "ru"; applyTexts(); }));
     $("open").addEventListener("click", function () { $("file").click(); });
     $("openref").addEventListener("click", function () { $("reffile").click(); });
-    var viewButtons = Array.prototype.slice.call(container.querySelectorAll("button[data-view]"));
+    const viewButtons = Array.prototype.slice.call(container.querySelectorAll("button[data-view]"));
     viewButtons.forEach(function (b, i) {
       b.addEventListener("click", clicked(function () { setView(b.getAttribute("data-view")); }));
       // A toolbar: the arrows move the focus along it, Home and End to its ends.
       b.addEventListener("keydown", function (e) {
-        var k = { ArrowLeft: i - 1, ArrowUp: i - 1, ArrowRight: i + 1, ArrowDown: i + 1, Home: 0, End: viewButtons.length - 1 }[e.key];
+        const k = { ArrowLeft: i - 1, ArrowUp: i - 1, ArrowRight: i + 1, ArrowDown: i + 1, Home: 0, End: viewButtons.length - 1 }[e.key];
         if (k === undefined) return;
         e.preventDefault();
-        var next = viewButtons[(k + viewButtons.length) % viewButtons.length];
+        const next = viewButtons[(k + viewButtons.length) % viewButtons.length];
         viewButtons.forEach(function (o) { o.tabIndex = o === next ? 0 : -1; });
         next.focus();
       });
@@ -611,23 +614,23 @@ var PoleViewer = (function () {
     // itself (a button presses, a text field types) and outside the view.
     window.addEventListener("keydown", function (e) {
       if ((e.key !== " " && e.key !== "Spacebar") || e.ctrlKey || e.altKey || e.metaKey) return;
-      var el = e.target;
-      var here = !el || el === document.body || el === document.documentElement || container.contains(el);
+      const el = e.target;
+      const here = !el || el === document.body || el === document.documentElement || container.contains(el);
       if (!here || (el.closest && el.closest("button, select, textarea, a[href], [contenteditable], input:not([type=range])"))) return;
       e.preventDefault();
       playback.toggle();
     });
     [["file", false], ["reffile", true]].forEach(function (p) {
       $(p[0]).addEventListener("change", function () {
-        var f = this.files && this.files[0];
+        const f = this.files && this.files[0];
         if (f) open(f, p[1]);
         this.value = "";
       });
     });
     // The steps of the two runs, for comparing them at the same time.
     ["step", "refstep"].forEach(function (id) {
-      var take = function () {
-        var v = Number(this.value);
+      const take = function () {
+        const v = Number(this.value);
         steps[id === "step" ? "main" : "ref"] = v > 0 && v < Infinity ? v : 0;
         if (main && ref) { describe(); moved(playback.at()); if (main.bins && ref.bins) charted(); }
       };
@@ -644,14 +647,14 @@ var PoleViewer = (function () {
     container.addEventListener("drop", function (e) {
       e.preventDefault();
       stage.classList.remove("drop");
-      var files = e.dataTransfer && e.dataTransfer.files;
+      const files = e.dataTransfer && e.dataTransfer.files;
       if (!files || !files.length) return;
       open(files[0], false);
       if (files.length > 1) open(files[1], true);
     });
     if (options.fragment) {
-      var fromFragment = function () {
-        var f = T.parseFragment(location.hash);
+      const fromFragment = function () {
+        const f = T.parseFragment(location.hash);
         if (f.lang && f.lang !== lang) { lang = f.lang; applyTexts(); }
         if (f.view) setView(f.view);
         if (f.at !== undefined && main && !growing) playback.setAt(Math.round(f.at * (main.t.n - 1)));

@@ -10,14 +10,14 @@
  * and its positions are not both held in the page. */
 (function () {
   "use strict";
-  var frag = PoleTrajectory.parseFragment(location.hash);
-  var view = PoleViewer.create(document.body, { lang: frag.lang, fragment: true });
+  const frag = PoleTrajectory.parseFragment(location.hash);
+  const view = PoleViewer.create(document.body, { lang: frag.lang, fragment: true });
   window.poleViewer = view;
-  var first = document.getElementById("trajectory");
+  const first = document.getElementById("trajectory");
   if (!first) return;
-  var elements = [first].concat(Array.prototype.slice.call(document.querySelectorAll("script.trajectory-more")));
-  var name = first.getAttribute("data-name") || "Zapis.txt";
-  var file = new File(elements.map(function (e) { return e.textContent; }), name, { type: "text/plain" });
+  const elements = [first].concat(Array.prototype.slice.call(document.querySelectorAll("script.trajectory-more")));
+  const name = first.getAttribute("data-name") || "Zapis.txt";
+  const file = new File(elements.map(function (e) { return e.textContent; }), name, { type: "text/plain" });
   elements.forEach(function (e) { e.remove(); });
   view.open(file);
 })();

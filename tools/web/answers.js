@@ -19,12 +19,12 @@
   else root.PoleAnswers = factory();
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
-  var KEY = "answers";
+  const KEY = "answers";
 
   function fromHash(hash) {
-    var h = String(hash || "").replace(/^#/, "");
-    var parts = h.split("&");
-    for (var i = 0; i < parts.length; i++) {
+    const h = String(hash || "").replace(/^#/, "");
+    const parts = h.split("&");
+    for (let i = 0; i < parts.length; i++) {
       if (parts[i].indexOf(KEY + "=") !== 0) continue;
       try { return decodeURIComponent(parts[i].slice(KEY.length + 1)); } catch (e) { return null; }
     }
@@ -32,18 +32,18 @@
   }
 
   function link(href, text) {
-    var base = String(href).replace(/#.*$/, "");
+    const base = String(href).replace(/#.*$/, "");
     return base + "#" + KEY + "=" + encodeURIComponent(text);
   }
 
   function lines(text) {
-    var l = String(text).replace(/\r\n?/g, "\n").split("\n");
+    const l = String(text).replace(/\r\n?/g, "\n").split("\n");
     if (l.length && l[l.length - 1] === "") l.pop();
     return l;
   }
 
   function decode(bytes) {
-    var b = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+    let b = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
     if (b.length >= 3 && b[0] === 0xef && b[1] === 0xbb && b[2] === 0xbf) b = b.subarray(3);
     try { return new TextDecoder("utf-8", { fatal: true }).decode(b); } catch (e) {
       return new TextDecoder("windows-1251").decode(b);

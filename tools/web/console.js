@@ -8,7 +8,7 @@
  * sequence is taken whole and shows nothing; other control bytes show
  * nothing either.
  *
- *   var s = new PoleConsole.Screen();
+ *   const s = new PoleConsole.Screen();
  *   s.write(1, bytes)       a Uint8Array the program wrote to fd 1 (or 2)
  *   s.echo("1 2 3\n")       what the person typed, as a terminal echoes it
  *   s.text()                every row, the current one last, joined by "\n"
@@ -17,8 +17,8 @@
  *   s.prompt()              the last row that asks (ends in ": ", "?" or
  *                           "]"), the place of the answer being typed
  *
- *   var h = new PoleConsole.History();
- *   h.add(prompt, line); var nav = h.start(prompt, typedSoFar);
+ *   const h = new PoleConsole.History();
+ *   h.add(prompt, line); const nav = h.start(prompt, typedSoFar);
  *   nav.up() / nav.down()   the answers given before at that prompt, newest
  *                           first (or all answers when none was given there)
  *
@@ -31,7 +31,7 @@
 
   // A row that asks: a prompt ends in a colon and a blank, a question in
   // "?" or its choices' "]"; hints and messages end in a full stop.
-  var PROMPT = /[:?\]]\s*$/;
+  const PROMPT = /[:?\]]\s*$/;
 
   function Screen() {
     this.done = [];        // rows ended and not yet taken
@@ -55,7 +55,7 @@
   Screen.prototype.echo = function (text) { this.put("echo", text); };
 
   Screen.prototype.endRow = function () {
-    var row = this.cur.join("");
+    const row = this.cur.join("");
     if (PROMPT.test(row)) this.lastPrompt = row;
     this.done.push(row);
     this.all.push(row);
@@ -64,10 +64,10 @@
   };
 
   Screen.prototype.put = function (stream, s) {
-    var esc = this.esc[stream];
-    for (var i = 0; i < s.length; i++) {
-      var c = s[i];
-      var code = s.charCodeAt(i);
+    let esc = this.esc[stream];
+    for (let i = 0; i < s.length; i++) {
+      let c = s[i];
+      const code = s.charCodeAt(i);
       if (code >= 0xd800 && code < 0xdc00 && i + 1 < s.length) c = s[i] + s[++i];
       if (esc !== undefined) {
         esc += c;
@@ -86,7 +86,7 @@
       if (c === "\r") { this.col = 0; continue; }
       if (c === "\b") { if (this.col > 0) this.col--; continue; }
       if (c === "\t") {
-        var to = (Math.floor(this.col / 8) + 1) * 8;
+        const to = (Math.floor(this.col / 8) + 1) * 8;
         while (this.col < to) this.cell(" ");
         continue;
       }
@@ -106,13 +106,13 @@
   Screen.prototype.text = function () { return this.all.concat([this.row()]).join("\n"); };
 
   Screen.prototype.take = function () {
-    var rows = this.done;
+    const rows = this.done;
     this.done = [];
     return rows.map(function (r) { return r + "\n"; }).join("");
   };
 
   Screen.prototype.prompt = function () {
-    var row = this.row();
+    const row = this.row();
     return PROMPT.test(row) ? row : this.lastPrompt;
   };
 
@@ -128,19 +128,19 @@
   };
 
   History.prototype.list = function (prompt) {
-    var here = this.entries.filter(function (e) { return e.prompt === prompt; });
-    var from = here.length ? here : this.entries;
+    const here = this.entries.filter(function (e) { return e.prompt === prompt; });
+    const from = here.length ? here : this.entries;
     // Each answer once, at its newest place.
-    var seen = {}, out = [];
-    for (var i = from.length - 1; i >= 0; i--) {
-      var l = from[i].line;
+    const seen = {}, out = [];
+    for (let i = from.length - 1; i >= 0; i--) {
+      const l = from[i].line;
       if (!Object.prototype.hasOwnProperty.call(seen, l)) { seen[l] = true; out.push(l); }
     }
     return out;   // newest first
   };
 
   History.prototype.start = function (prompt, typed) {
-    var list = this.list(prompt), at = -1;
+    let list = this.list(prompt), at = -1;
     return {
       up: function () { if (at + 1 < list.length) at++; return at < 0 ? typed : list[at]; },
       down: function () { if (at >= 0) at--; return at < 0 ? typed : list[at]; },

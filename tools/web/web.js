@@ -20,8 +20,8 @@
  * "stopped", "error: REASON"; data-zapis the bytes of the file so far. */
 (function () {
   "use strict";
-  var $ = function (id) { return document.getElementById(id); };
-  var TX = PoleTexts, A = PoleAnswers, C = PoleConsole;
+  const $ = function (id) { return document.getElementById(id); };
+  const TX = PoleTexts, A = PoleAnswers, C = PoleConsole;
   TX.add({
     ru: {
       wTitle: "pole: частица в электрическом и магнитном поле", wRun: "Запустить", wStop: "Остановить",
@@ -69,14 +69,14 @@
     }
   });
 
-  var lang = /(^|[#&])lang=en(&|$)/.test(location.hash) ? "en" : "ru";
-  var view = PoleViewer.create($("w-view"), { lang: lang, title: false });
+  let lang = /(^|[#&])lang=en(&|$)/.test(location.hash) ? "en" : "ru";
+  const view = PoleViewer.create($("w-view"), { lang: lang, title: false });
   window.poleViewer = view;
-  var L = TX[lang];
-  var stateText = null, stateKind = "";
+  let L = TX[lang];
+  let stateText = null, stateKind = "";
   function say(f, kind) { stateText = f; stateKind = kind || ""; showState(); }
   function showState() {
-    var box = $("w-state");
+    const box = $("w-state");
     box.className = stateKind;
     box.textContent = stateText ? stateText(L) : "";
   }
@@ -90,40 +90,40 @@
   $("w-lang").addEventListener("click", function () { lang = lang === "ru" ? "en" : "ru"; view.setLanguage(lang); applyTexts(); });
 
   // ---- The worker script, one Blob for every run.
-  var workerUrl = null;
+  let workerUrl = null;
   function workerScript() {
     if (workerUrl) return workerUrl;
-    var parts = document.querySelectorAll("script.pole-worker-part");
+    const parts = document.querySelectorAll("script.pole-worker-part");
     if (!parts.length) return null;
-    var text = Array.prototype.map.call(parts, function (e) { return e.textContent; }).join("");
+    const text = Array.prototype.map.call(parts, function (e) { return e.textContent; }).join("");
     workerUrl = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
     return workerUrl;
   }
 
   // ---- The console pane: rows ended go into the <pre> as text, the row
   // being written beside the input line.
-  var screen = new C.Screen(), history = new C.History(), rendering = false;
+  let screen = new C.Screen(), history = new C.History(), rendering = false;
   function render() {
     if (rendering) return;
     rendering = true;
     requestAnimationFrame(function () {
       rendering = false;
-      var rows = screen.take();
+      const rows = screen.take();
       if (rows) $("w-rows").appendChild(document.createTextNode(rows));
       $("w-row").textContent = screen.row();
-      var c = $("w-console");
+      const c = $("w-console");
       c.scrollTop = c.scrollHeight;
     });
   }
   // A narrower window wraps the rows into more lines: the console that
   // showed its end goes on showing it, as a terminal does.
-  var atEnd = true;
+  let atEnd = true;
   $("w-console").addEventListener("scroll", function () {
-    var c = $("w-console");
+    const c = $("w-console");
     atEnd = c.scrollTop + c.clientHeight >= c.scrollHeight - 2;
   });
   window.addEventListener("resize", function () {
-    var c = $("w-console");
+    const c = $("w-console");
     if (atEnd) c.scrollTop = c.scrollHeight;
   });
   function clearConsole() {
@@ -133,30 +133,30 @@
   }
   // The pane's width in characters: the status line's width.
   function columns() {
-    var probe = document.createElement("span");
+    const probe = document.createElement("span");
     probe.textContent = "0000000000";
     probe.style.visibility = "hidden";
     $("w-rows").appendChild(probe);
-    var w = probe.getBoundingClientRect().width / 10;
+    const w = probe.getBoundingClientRect().width / 10;
     probe.remove();
-    var inner = $("w-console").clientWidth - 12;
+    const inner = $("w-console").clientWidth - 12;
     return Math.max(20, Math.min(500, Math.floor(inner / (w || 8))));
   }
 
   // ---- Zapis.txt: the page's file between runs, and the run's bytes.
-  var zapis = null;   // the file as the last run left it (Uint8Array), or null: none yet
+  let zapis = null;   // the file as the last run left it (Uint8Array), or null: none yet
   function concat(chunks, n) {
-    var out = new Uint8Array(n), at = 0;
+    let out = new Uint8Array(n), at = 0;
     chunks.forEach(function (c) { out.set(c, at); at += c.length; });
     return out;
   }
   function wholeLines(b) {
-    var k = b.lastIndexOf(10);
+    const k = b.lastIndexOf(10);
     return b.subarray(0, k + 1);
   }
   function lineCount(b) {
-    var n = 0;
-    for (var i = 0; i < b.length; i++) if (b[i] === 10) n++;
+    let n = 0;
+    for (let i = 0; i < b.length; i++) if (b[i] === 10) n++;
     return n;
   }
   function setZapis(b) {
@@ -173,27 +173,27 @@
   // page itself. What the page can hold: half the machine's memory where
   // the browser tells it (navigator.deviceMemory, GiB), at most
   // MEMORY_ROOM.
-  var MEMORY_PER_BYTE = 3, MEMORY_FIXED = 64 * 1048576, MEMORY_ROOM = 2 * 1073741824;
+  const MEMORY_PER_BYTE = 3, MEMORY_FIXED = 64 * 1048576, MEMORY_ROOM = 2 * 1073741824;
   function memory() {
-    var device = navigator.deviceMemory > 0 ? navigator.deviceMemory * 1073741824 / 2 : MEMORY_ROOM;
+    const device = navigator.deviceMemory > 0 ? navigator.deviceMemory * 1073741824 / 2 : MEMORY_ROOM;
     return { perByte: MEMORY_PER_BYTE, fixed: MEMORY_FIXED, room: Math.min(MEMORY_ROOM, device) };
   }
   // A browser without WebAssembly (switched off, as by Safari's Lockdown
   // Mode, or a JavaScript engine run without its compilers) cannot run
   // the program: the page says so, and what to use instead.
-  var noWasm = typeof WebAssembly !== "object";
+  const noWasm = typeof WebAssembly !== "object";
 
   // ---- A run.
-  var run = null;
+  let run = null;
   function setRun(s) { document.body.setAttribute("data-run", s); }
   function start(how) {
     if (run) halt(false);
     if (noWasm) { say(function (L) { return L.wNoWasm; }, "error"); setRun("error: no WebAssembly"); return; }
-    var url = workerScript();
+    const url = workerScript();
     if (!url) { say(function (L) { return L.wNoWorker; }, "error"); setRun("error: no program"); return; }
     clearConsole();
     $("w-progress").value = 0; $("w-percent").textContent = "";
-    var r = { typed: how.typed, script: how.script ? how.script.slice() : [], sent: [],
+    const r = { typed: how.typed, script: how.script ? how.script.slice() : [], sent: [],
       chunks: [], size: 0, begun: false, decoder: null, pending: null, done: false };
     r.worker = new Worker(url);
     run = r;
@@ -259,15 +259,15 @@
         break;
     }
   }
-  var running = function (L) { return L.wRunning; }, reading = function (L) { return L.wReading; };
-  var refused = function (L) { return L.wRefused; };
+  const running = function (L) { return L.wRunning; }, reading = function (L) { return L.wReading; };
+  const refused = function (L) { return L.wRefused; };
 
   // The viewer takes whole lines only, so that a run stopped anywhere is
   // drawn as its file is kept.
   function feedView(r, bytes) {
-    var k = bytes.lastIndexOf(10);
+    const k = bytes.lastIndexOf(10);
     if (k < 0) { r.pending = r.pending ? r.pending.concat([bytes]) : [bytes]; return; }
-    var parts = (r.pending || []).concat([bytes.subarray(0, k + 1)]);
+    const parts = (r.pending || []).concat([bytes.subarray(0, k + 1)]);
     r.pending = k + 1 < bytes.length ? [bytes.subarray(k + 1)] : null;
     // The bytes as they came: the viewer reads bytes, a string it would
     // only encode again.
@@ -276,7 +276,7 @@
 
   function exited(r, m) {
     // The worker's own buffer, transferred: taken as it is, not copied.
-    var final = m.zapis ? (m.zapis instanceof Uint8Array ? m.zapis : new Uint8Array(m.zapis)) : null;
+    const final = m.zapis ? (m.zapis instanceof Uint8Array ? m.zapis : new Uint8Array(m.zapis)) : null;
     // The file the run wrote from its start, as its messages gave it
     // (their bytes are the file's, in order: the same length is the same
     // file), or one it left as it was, or none.
@@ -307,11 +307,11 @@
   }
   // Stop: the worker ends where it is; the file keeps its whole lines.
   function halt(tell) {
-    var r = run;
+    const r = run;
     if (!r) return;
     r.worker.terminate();
     if (r.begun) {
-      var kept = wholeLines(concat(r.chunks, r.size));
+      const kept = wholeLines(concat(r.chunks, r.size));
       setZapis(kept);
       view.finish();
       if (tell) say(function (L) { return L.wStopped(lineCount(kept)); });
@@ -338,16 +338,16 @@
     if (stateText === reading || stateText === refused) say(running);
     render();
   }
-  var nav = null;
-  var input = $("w-input");
+  let nav = null;
+  const input = $("w-input");
   input.addEventListener("input", function () { nav = null; });
   input.addEventListener("keydown", function (e) {
     if (e.isComposing || e.keyCode === 229) return;
-    var r = run;
+    const r = run;
     if (e.key === "Enter") {
       e.preventDefault();
       if (!r || !r.typed) return;
-      var line = input.value;
+      const line = input.value;
       input.value = "";
       nav = null;
       // A line typed while the answers are typed for the person takes
@@ -374,23 +374,23 @@
 
   // ---- The answers: typed from the Answers box, from a file, from a link.
   function runTyped(note) {
-    var lines = A.lines($("w-answers").value);
+    const lines = A.lines($("w-answers").value);
     start({ typed: true, script: lines, note: note });
   }
   $("w-run").addEventListener("click", function () { runTyped(null); });
   $("w-stop").addEventListener("click", function () { halt(true); });
   function runFile(file) {
     file.arrayBuffer().then(function (buf) {
-      var bytes = new Uint8Array(buf);
+      const bytes = new Uint8Array(buf);
       $("w-answers").value = A.decode(bytes);
       $("w-answersbox").open = true;
-      var name = file.name;
+      const name = file.name;
       start({ typed: false, answers: bytes, note: function (L) { return L.wFileRun(name); } });
     });
   }
   $("w-openans").addEventListener("click", function () { $("w-file").click(); });
   $("w-file").addEventListener("change", function () {
-    var f = this.files && this.files[0];
+    const f = this.files && this.files[0];
     if (f) runFile(f);
     this.value = "";
   });
@@ -400,21 +400,21 @@
   window.addEventListener("drop", function (e) {
     e.preventDefault();
     e.stopPropagation();
-    var f = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    const f = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
     if (f) runFile(f);
   }, true);
 
-  var examples = [];
-  var exEl = $("w-examples-data");
+  let examples = [];
+  const exEl = $("w-examples-data");
   if (exEl) examples = JSON.parse(exEl.textContent);
   examples.forEach(function (ex, i) {
-    var o = document.createElement("option");
+    const o = document.createElement("option");
     o.value = String(i);
     o.textContent = ex.name;
     $("w-examples").appendChild(o);
   });
   $("w-examples").addEventListener("change", function () {
-    var ex = examples[Number(this.value)];
+    const ex = examples[Number(this.value)];
     if (!this.value || !ex) return;
     $("w-answers").value = ex.text;
     $("w-answersbox").open = true;
@@ -422,23 +422,23 @@
   });
 
   $("w-copylink").addEventListener("click", function () {
-    var link = A.link(location.href, $("w-answers").value);
-    var box = $("w-link");
+    const link = A.link(location.href, $("w-answers").value);
+    const box = $("w-link");
     box.value = link;
     box.hidden = false;
     $("w-answersbox").open = true;
     document.body.setAttribute("data-link", link);
-    var copied = function () { say(function (L) { return L.wCopied; }); };
-    var manual = function () { box.select(); say(function (L) { return L.wCopyBy; }); };
+    const copied = function () { say(function (L) { return L.wCopied; }); };
+    const manual = function () { box.select(); say(function (L) { return L.wCopyBy; }); };
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(copied, manual);
     else manual();
   });
 
   $("w-download").addEventListener("click", function () {
-    var b = run && run.begun ? concat(run.chunks, run.size) : zapis;
+    const b = run && run.begun ? concat(run.chunks, run.size) : zapis;
     if (!b) return;
-    var url = URL.createObjectURL(new Blob([b], { type: "text/plain" }));
-    var a = document.createElement("a");
+    const url = URL.createObjectURL(new Blob([b], { type: "text/plain" }));
+    const a = document.createElement("a");
     a.href = url;
     a.download = "Zapis.txt";
     document.body.appendChild(a);
@@ -451,7 +451,7 @@
   // typed run begins, the input line ready.
   applyTexts();
   setZapis(null);
-  var fromLink = A.fromHash(location.hash);
+  const fromLink = A.fromHash(location.hash);
   if (noWasm) {
     $("w-run").disabled = true;
     $("w-openans").disabled = true;
@@ -467,7 +467,7 @@
   }
   // A link's answers put into the address of the open page: shown, not run.
   window.addEventListener("hashchange", function () {
-    var t = A.fromHash(location.hash);
+    const t = A.fromHash(location.hash);
     if (t === null || t === $("w-answers").value) return;
     $("w-answers").value = t;
     $("w-answersbox").open = true;
