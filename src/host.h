@@ -33,8 +33,9 @@ long long free_bytes();
 // (open, write, close), removes it and returns the seconds per line; 5e-6
 // when not one line could be written.  In the page, whose file calls are
 // JavaScript that the browser compiles only once it has run a while, the
-// lines are appended for a quarter of a second first, and the rate is that
-// of the appends after it.
+// lines are appended for half a second first, and a line takes twice the
+// appends of the next half second (the arithmetic, the format and the
+// page's work on the file are the other half).
 double seconds_per_line(std::size_t line_bytes);
 
 // The name as given when the current folder cannot be told.  The bytes

@@ -493,10 +493,10 @@ const PoleViewer = (function () {
       main.level = { kept: g.thinner.sofar() };
       marks(t);
       showLevel(main);
-      // Only the run's first frame (and the first after new axes) is
-      // timed: timing makes the graphics finish, which a software renderer
-      // does on this thread, for hundreds of ms with a long path.
-      if (!shown) firstFrame = true;
+      // Only the run's first frame is timed: timing makes the graphics
+      // finish, which stops this thread for hundreds of ms with a long
+      // path in a software renderer.
+      if (!g.timed) { firstFrame = true; g.timed = true; }
       shown = true;
       draw();
     }
