@@ -12,8 +12,15 @@ link's answers each give the native file; the link's answers wait for
 Run, and Copy link gives the same link back; Stop in a long run keeps
 whole lines, each three numbers, a beginning of the native file; Ctrl-D
 at an empty line ends the input; the page's words in Russian and in
-English; at 390x844 (a phone) and 1280x720 the console and its input line
-are on the screen and nothing lies beyond its right edge.
+English; the end of a run names the file as the page keeps it, and a huge
+run is asked about or refused in terms of the browser's memory (the words
+of the tests' catalogue, tests/texts.txt); for a screen reader the progress
+bar named, no canvas a nameless Tab stop, the answer field described by the
+prompt asked; a browser without WebAssembly (--jitless) told so plainly;
+at 960x540 and scale 2 (1920x1080 at 200 %) the 3D view names every axis
+with three numbers, each name's pixels in the screenshot; at 390x844 (a
+phone) and 1280x720 the console and its input line are on the screen and
+nothing lies beyond its right edge.
 
     web_browser.py WORK_DIR PAGE.html NATIVE_POLE EXAMPLES_DIR [PART...]
 PARTs (default all): typed_dialogue answers_file_and_drop example_and_link
