@@ -36,6 +36,11 @@ EM_JS(double, node_free_bytes, (const char* path), {
 });
 #endif
 
+#ifdef POLE_WEB_PAGE
+EM_JS(double, page_memory_js, (double bytes), { return Module["poleHooks"].memory(bytes); });
+EM_JS(double, page_room_js, (), { return Module["poleHooks"].room(); });
+#endif
+
 namespace host {
 
 namespace {
@@ -140,6 +145,29 @@ double seconds_per_line(std::size_t line_bytes) {
 #endif
   std::string line(line_bytes > 0 ? line_bytes - 1 : 0, '1');
   line += '\n';
+#ifdef POLE_WEB_PAGE
+  // The first thousands of calls run before the browser's optimising
+  // compiler has the file system's code: several times slower than a
+  // run's.  Half a second of appends first, then the lines of the next
+  // half second (a worker's clock is coarse, and a busy machine's compiler
+  // late: a few hundred lines would measure either).
+  using clock = std::chrono::steady_clock;
+  const auto warm = clock::now() + std::chrono::milliseconds(500);
+  while (clock::now() < warm)
+    if (append_line(name.c_str(), line.data(), line.size()) != 0) break;
+  std::remove(name.c_str());
+  const auto from = clock::now();
+  int lines = 0;
+  while (clock::now() - from < std::chrono::milliseconds(500) && append_line(name.c_str(), line.data(), line.size()) == 0)
+    ++lines;
+  const double took = std::chrono::duration<double>(clock::now() - from).count();
+  std::remove(name.c_str());
+  // The appends are half of a line's time there: the step's arithmetic
+  // on the software extended type, the number format and the page's own
+  // work on each write of the file make the other half (bench/web-page:
+  // 12 us of appends, 26 us a line of a run).
+  return lines > 0 ? 2 * took / lines : 5e-6;
+#endif
   const auto start = std::chrono::steady_clock::now();
   int n = 0;
   for (; n < kLines; ++n)
@@ -148,6 +176,13 @@ double seconds_per_line(std::size_t line_bytes) {
   std::remove(name.c_str());
   return n > 0 ? s / n : 5e-6;
 }
+
+#ifdef POLE_WEB_PAGE
+long long page_memory(long long file_bytes) {
+  return static_cast<long long>(page_memory_js(static_cast<double>(file_bytes)));
+}
+long long page_room() { return static_cast<long long>(page_room_js()); }
+#endif
 
 std::string full_path(const char* name) {
 #ifdef _WIN32

@@ -49,7 +49,11 @@ long long free_bytes(const char* name, const room_calls& calls = system_room_cal
 // Appends a few hundred lines of line_bytes bytes (the line end included)
 // to a scratch file in the current folder, the way a run appends them
 // (open, write, close), removes it and returns the seconds per line; 5e-6
-// when not one line could be written.
+// when not one line could be written.  In the page, whose file calls are
+// JavaScript that the browser compiles only once it has run a while, the
+// lines are appended for half a second first, and a line takes twice the
+// appends of the next half second (the arithmetic, the format and the
+// page's work on the file are the other half).
 double seconds_per_line(std::size_t line_bytes);
 
 // The name as given when the current folder cannot be told.  The bytes
@@ -58,6 +62,16 @@ double seconds_per_line(std::size_t line_bytes);
 std::string full_path(const char* name);
 
 bool installed(const char* tool);
+
+#ifdef POLE_WEB_PAGE
+// The page (the program in a browser's worker): the file lives in the
+// browser's memory, and the page says what a run takes there and what it
+// can hold, in bytes; -1 when it does not say.
+//   page_memory(46000000) -> about 92e6 (the file held once, the drawing's
+//                            positions); page_room() -> 2147483648
+long long page_memory(long long file_bytes);
+long long page_room();
+#endif
 
 std::string viewer_page();
 

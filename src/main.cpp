@@ -457,6 +457,18 @@ bool dialog::time_and_step() {
 int dialog::fits() {
   const long long lines = trajectory_lines(run_steps(time, step));
   const long long bytes = lines * kLongestLine;
+#ifdef POLE_WEB_PAGE
+  // The page keeps the file in the browser's memory: its file system's
+  // free room is a made-up figure.  The page's previous file goes when the
+  // run begins, and the page reckons with that itself.
+  const long long memory = host::page_memory(bytes);
+  const long long room = host::page_room();
+  if (memory >= 0 && room >= 0 && memory > room) {
+    hint(tekst::ne_pomestitsya_v_pamyat,
+         {tekst::part("size", tekst::size_text(memory)), tekst::part("free", tekst::size_text(room))});
+    return 0;
+  }
+#else
   // The file's present lines go when the run begins.
   long long room = host::free_bytes(kZapis, room_);
   const long long now = host::file_size(kZapis);
@@ -466,9 +478,18 @@ int dialog::fits() {
          {tekst::part("size", tekst::size_text(bytes)), tekst::part("free", tekst::size_text(room))});
     return 0;
   }
+#endif
   if (lines <= kManyLines) return 1;
   out_.flush();
   const double seconds = host::seconds_per_line(kLongestLine) * static_cast<double>(lines);
+#ifdef POLE_WEB_PAGE
+  if (memory >= 0) {
+    tekst::line(err_, tekst::bolshoi_raschet_v_pamyati,
+                {tekst::raw("lines", std::to_string(lines)), tekst::part("size", tekst::size_text(bytes)),
+                 tekst::part("memory", tekst::size_text(memory)),
+                 tekst::part("duration", tekst::duration_text(std::llround(seconds)))});
+  } else
+#endif
   tekst::line(err_, tekst::bolshoi_raschet,
               {tekst::raw("lines", std::to_string(lines)), tekst::part("size", tekst::size_text(bytes)),
                tekst::part("duration", tekst::duration_text(std::llround(seconds)))});
@@ -593,8 +614,14 @@ int dialog::finish(pole& p) {
                      tekst::raw("count", count)});
         return 0;
       }
+#ifdef POLE_WEB_PAGE
+      // The page's file system is in its memory: its folder is nowhere a
+      // person could find it; the page keeps the file and saves it.
+      tekst::line(err_, tekst::page_lines_message(lines), {tekst::raw("file", kZapis), tekst::raw("count", count)});
+#else
       tekst::line(err_, tekst::lines_message(lines),
                   {tekst::path("file", host::full_path(kZapis)), tekst::raw("count", count)});
+#endif
       const bool plot = host::installed("plot-trajectory"), view = host::installed("view-trajectory");
       const std::string page = host::viewer_page();
       if (plot || view)

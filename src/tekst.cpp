@@ -150,6 +150,14 @@ const char* const da_ili_net = "Ответьте «д» (да) или «н» (н
 const char* const ne_pomestitsya =
     "Расчёт не поместится на диск: нужно до {size}, свободно {free}. "
     "Введите время и шаг ещё раз.";
+// The page (the program in a browser): the file is in the browser's
+// memory, not on a disk, and the page names where it is kept.
+const char* const bolshoi_raschet_v_pamyati =
+    "Большой расчёт: строк в файле {lines}, до {size}, в памяти браузера до {memory}, "
+    "время около {duration}.";
+const char* const ne_pomestitsya_v_pamyat =
+    "Расчёт не поместится в память браузера: странице нужно до {size}, а ей доступно "
+    "около {free}. Введите время и шаг ещё раз.";
 const char* const prervan_raschet =
     "Расчёт прерван после шага {done} из {total}; целых строк в файле «{file}»: {done}.";
 const char* const smotret_oba =
@@ -169,6 +177,16 @@ const char* const v_faile_strok = "В файле «{file}» теперь {count}
 const char* const fail_izmenen =
     "Файл «{file}» изменён во время расчёта (переименован, удалён или дописан другой программой): "
     "строк в нём сейчас {lines}, строк расчёта {count}.";
+
+const char* const v_stranitse_stroka =
+    "В файле «{file}» теперь {count} строка; он хранится в этой странице, "
+    "«Скачать Zapis.txt» сохраняет его на компьютер.";
+const char* const v_stranitse_stroki =
+    "В файле «{file}» теперь {count} строки; он хранится в этой странице, "
+    "«Скачать Zapis.txt» сохраняет его на компьютер.";
+const char* const v_stranitse_strok =
+    "В файле «{file}» теперь {count} строк; он хранится в этой странице, "
+    "«Скачать Zapis.txt» сохраняет его на компьютер.";
 
 const char* const zakryt_okno = "Нажмите Enter, чтобы закрыть окно.";
 
@@ -377,6 +395,11 @@ const char* lines_message(long long count) {
   if (last == 1 && last2 != 11) return v_faile_stroka;
   if (last >= 2 && last <= 4 && (last2 < 12 || last2 > 14)) return v_faile_stroki;
   return v_faile_strok;
+}
+
+const char* page_lines_message(long long count) {
+  const char* const m = lines_message(count);
+  return m == v_faile_stroka ? v_stranitse_stroka : m == v_faile_stroki ? v_stranitse_stroki : v_stranitse_strok;
 }
 
 std::string duration_text(long long seconds) {

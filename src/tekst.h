@@ -167,6 +167,11 @@ extern const char* const bolshoi_raschet;
 extern const char* const prodolzhit;
 extern const char* const da_ili_net;
 extern const char* const ne_pomestitsya;
+// The same in the page, where the file is held in the browser's memory:
+// the question with the {memory} the page needs as well; a run the page
+// cannot hold ({size}: the memory needed, {free}: what the page has).
+extern const char* const bolshoi_raschet_v_pamyati;
+extern const char* const ne_pomestitsya_v_pamyat;
 // A run stopped by a signal: {done} of {total} steps, the file's {file}.
 extern const char* const prervan_raschet;
 // After a run at a terminal, when the tools are installed: both, or one;
@@ -194,6 +199,12 @@ extern const char* const v_faile_strok;
 // the run): {file}, the lines it holds now ({lines}) and the run's
 // ({count}), 0 when there is no such file any more.
 extern const char* const fail_izmenen;
+
+// The same in the page, which names where it keeps the file ({file} the
+// file's name alone) and its button that saves it.
+extern const char* const v_stranitse_stroka;
+extern const char* const v_stranitse_stroki;
+extern const char* const v_stranitse_strok;
 
 // At the end of a program that has its console window to itself (started
 // by a double-click), before it waits for Enter.
@@ -276,6 +287,10 @@ std::string duration_text(long long seconds);
 //   lines_message(1), (21) -> v_faile_stroka; (3) -> v_faile_stroki;
 //   (11), (5), (0) -> v_faile_strok.
 const char* lines_message(long long count);
+
+// The page's message for a count of lines: v_stranitse_stroka, _stroki
+// or _strok, by the same rule.
+const char* page_lines_message(long long count);
 
 // A size in bytes as bait ... gigabait, rounded up in powers of 1000:
 //   size_text(842) -> "842 Б", size_text(42001) -> "43 КБ",

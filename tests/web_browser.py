@@ -12,12 +12,20 @@ link's answers each give the native file; the link's answers wait for
 Run, and Copy link gives the same link back; Stop in a long run keeps
 whole lines, each three numbers, a beginning of the native file; Ctrl-D
 at an empty line ends the input; the page's words in Russian and in
-English; at 390x844 (a phone) and 1280x720 the console and its input line
-are on the screen and nothing lies beyond its right edge.
+English; the end of a run names the file as the page keeps it, and a huge
+run is asked about or refused in terms of the browser's memory (the words
+of the tests' catalogue, tests/texts.txt); for a screen reader the progress
+bar named, no canvas a nameless Tab stop, the answer field described by the
+prompt asked; a browser without WebAssembly (--jitless) told so plainly;
+at 960x540 and scale 2 (1920x1080 at 200 %) the 3D view names every axis
+with three numbers, each name's pixels in the screenshot; at 390x844 (a
+phone) and 1280x720 the console and its input line are on the screen and
+nothing lies beyond its right edge.
 
     web_browser.py WORK_DIR PAGE.html NATIVE_POLE EXAMPLES_DIR [PART...]
 PARTs (default all): typed_dialogue answers_file_and_drop example_and_link
-stop_and_eof languages layout.
+stop_and_eof languages page_words screen_reader no_webassembly zoomed_axes
+layout.
 Prints one line a failure and "N passed, N failed"; the screenshots stay
 in WORK_DIR (web-*.png).
 """
@@ -364,6 +372,154 @@ def languages(b):
     check(b.el("#w-run").text == "Запустить", "the page follows the view's switch back: %r" % b.el("#w-run").text)
 
 
+def catalogue():
+    """The program's texts as the tests' catalogue (tests/texts.txt) states them."""
+    texts = {}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "texts.txt"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"([a-z_0-9]+) = (.*)$", line.rstrip("\n"))
+            if m:
+                texts[m.group(1)] = m.group(2).replace("\\n", "\n")
+    return texts
+
+
+TEXTS = catalogue()
+
+
+def pattern(name, **given):
+    """A catalogue text as a regular expression: the places given filled,
+    any other place one or more characters."""
+    parts = re.split(r"(\{[a-z]+\})", TEXTS[name])
+    return "".join(re.escape(given[p[1:-1]]) if p[1:-1] in given else "(.+?)" if p.startswith("{") and p.endswith("}")
+                   else re.escape(p) for p in parts)
+
+
+def type_answers(b, lines):
+    for line in lines:
+        if b.wait_reading() != "reading":
+            return False
+        n = len(b.console())
+        b.type_line(line)
+        b.wait(lambda: len(b.console()) > n + len(line), 60)
+    return True
+
+
+def page_words(b):
+    """The page's words on its file and its memory: where the file is, in
+    the page's terms; a huge run asked and refused in terms of the
+    browser's memory, never a disk."""
+    b.open()
+    type_answers(b, ["1", "1 0 0", "0 0 1", "0 0 0", "0 0 0", "1", "0.01"])
+    check(b.wait_exit() == "exit 0", "page words: the run ends: " + b.run_state())
+    text = b.console()
+    check(re.search(pattern("v_stranitse_stroki", file="Zapis.txt", count="102"), text) and "/home/web_user" not in text,
+          "the end of a run names the file as the page keeps it: %r" % text[-300:])
+    # 10^9 + 2 lines: more than the page can hold; then 10^7 + 2: asked.
+    b.open()
+    type_answers(b, ["1", "1 0 0", "0 0 1", "0 0.1 0", "0 0 0", "10000000", "0.01"])
+    b.wait(lambda: b.run_state() == "reading" and b.console().endswith(TEXTS["vremya"]), 120)
+    text = b.console()
+    m = re.search(pattern("ne_pomestitsya_v_pamyat"), text)
+    check(m and re.fullmatch(r"\d+ [МГ]Б", m.group(1)) and re.fullmatch(r"\d+ [МГ]Б", m.group(2)) and "диск" not in text,
+          "a run the page cannot hold is refused in terms of the browser's memory: %r" % text[-400:])
+    type_answers(b, ["100000", "0.01"])
+    b.wait(lambda: b.run_state() == "reading" and "[д/н]" in b.console(), 120)
+    text = b.console()
+    m = re.search(pattern("bolshoi_raschet_v_pamyati", lines="10000002"), text)
+    check(m and "диск" not in text, "the huge run's question speaks of the browser's memory: %r" % text[-400:])
+    type_answers(b, ["н"])
+    b.wait(lambda: b.run_state() == "reading" and b.console().endswith(TEXTS["vremya"]), 60)
+    check(b.console().endswith("н\n" + TEXTS["vremya"]), "no: the time asked again: %r" % b.console()[-200:])
+
+
+def screen_reader(b):
+    """What a screen reader is given: the progress bar named, the view's
+    canvas no nameless Tab stop, the answer field described by the prompt
+    being asked (in both languages)."""
+    b.open()
+    b.wait_reading()
+    for lang in ("ru", "en"):
+        named = b.d.execute_script("""
+          var p = document.getElementById('w-progress');
+          var label = p.getAttribute('aria-label') || '';
+          (p.getAttribute('aria-labelledby') || '').split(' ').forEach(function (id) {
+            var e = id && document.getElementById(id); if (e) label += e.textContent; });
+          return label.trim();""")
+        check(len(named) > 3, "%s: the progress bar is named: %r" % (lang, named))
+        bad = b.d.execute_script("""
+          var out = [];
+          document.querySelectorAll('#w-view canvas').forEach(function (c) {
+            if (c.tabIndex >= 0 && !(c.getAttribute('aria-label') || '').trim()) out.push(c.id || c.className || 'canvas');
+          });
+          return out;""")
+        check(not bad, "%s: no canvas is a Tab stop without a name: %s" % (lang, bad))
+        if lang == "ru":
+            b.type_line("1")
+            b.wait(lambda: b.console().endswith(TEXTS["skorost"]) and b.run_state() == "reading", 60)
+        described = b.d.execute_script("""
+          var i = document.getElementById('w-input'), t = '';
+          (i.getAttribute('aria-describedby') || '').split(' ').forEach(function (id) {
+            var e = id && document.getElementById(id); if (e) t += e.textContent; });
+          return t;""")
+        check(described.strip() == TEXTS["skorost"].strip(), "%s: the answer field is described by the prompt asked: %r" % (lang, described))
+        if lang == "ru":
+            b.el("#w-lang").click()
+
+
+def no_webassembly():
+    """A browser that runs no WebAssembly (Chromium --jitless): a plain
+    sentence, no script error."""
+    d = chromium.start(work, 1280, 720, work, lang="ru", extra=["--js-flags=--jitless"])
+    try:
+        d.get("file://" + page)
+        chromium.wait(lambda: (d.find_element(By.TAG_NAME, "body").get_attribute("data-run") or "") not in ("", "loading"), 60)
+        time.sleep(1)
+        state = d.find_element(By.TAG_NAME, "body").get_attribute("data-run")
+        said = d.find_element(By.ID, "w-state").text
+        check(d.execute_script("return typeof WebAssembly;") == "undefined", "--jitless: the browser has no WebAssembly")
+        check(state == "error: no WebAssembly" and "WebAssembly" in said and "pole" in said and "Error" not in said
+              and d.find_element(By.ID, "w-run").get_attribute("disabled") is not None,
+              "no WebAssembly: the page says so plainly: %s, %r" % (state, said))
+        errors = [e["message"] for e in d.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+        check(not errors, "no WebAssembly: no error in the browser's log: %s" % errors[:3])
+    finally:
+        d.quit()
+
+
+def zoomed_axes():
+    """1920x1080 at 200 % (960x540 CSS pixels): the 3D view names every
+    axis with three numbers or more, in the screenshot too."""
+    b = Browser(960, 540)
+    try:
+        b.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 960, "height": 540, "deviceScaleFactor": 2, "mobile": False})
+        b.open()
+        b.d.execute_script("var s = document.getElementById('w-examples'); s.value = '1'; s.dispatchEvent(new Event('change'));")
+        b.el("#w-run").click()
+        check(b.wait_exit() == "exit 0", "960x540: gyration runs: " + b.run_state())
+        b.wait(lambda: b.view_status() == "rendered", 120)
+        time.sleep(0.5)
+        img = b.shot("web-960x540.png")
+        counts = b.d.execute_script("return poleViewer.counts();")
+        check(all(counts[a][0] >= 1 and counts[a][1] >= 3 for a in "XYZ"), "960x540: every axis named with three numbers: %s" % counts)
+        # Each axis's name where the page shows it: its letter's light
+        # pixels in the screenshot (device pixels, twice the CSS ones).
+        names = b.d.execute_script("""
+          var out = {};
+          document.querySelectorAll('#labels .lab').forEach(function (e) {
+            if (e.style.display === 'none' || !/axis/.test(e.className)) return;
+            var r = e.getBoundingClientRect(); out[e.textContent[0]] = [r.left, r.top, r.right, r.bottom];
+          });
+          return out;""")
+        stage = b.rect("#stage")
+        for a in "XYZ":
+            r = names.get(a)
+            inside = r and r[0] >= stage[0] and r[2] <= stage[2] and r[1] >= stage[1] and r[3] <= stage[3]
+            lit = count_near(img, tuple(int(2 * v) for v in r), [(240, 240, 244)], 40) if r else 0
+            check(inside and lit > 40, "960x540: the name %s in the view and in the screenshot: %s, %d light pixels" % (a, r, lit))
+    finally:
+        b.quit()
+
+
 def layout(width, height, mobile):
     b = Browser(width, height, mobile)
     try:
@@ -412,7 +568,7 @@ def layout(width, height, mobile):
 def main():
     b = Browser(1280, 720)
     try:
-        for part in (typed_dialogue, answers_file_and_drop, example_and_link, stop_and_eof, languages):
+        for part in (typed_dialogue, answers_file_and_drop, example_and_link, stop_and_eof, languages, page_words, screen_reader):
             if only and part.__name__ not in only:
                 continue
             try:
@@ -423,6 +579,13 @@ def main():
         check(not errors, "errors in the browser's log: %s" % errors[:5])
     finally:
         b.quit()
+    for part in (no_webassembly, zoomed_axes):
+        if only and part.__name__ not in only:
+            continue
+        try:
+            part()
+        except Exception as e:
+            check(False, "%s: %s: %s" % (part.__name__, type(e).__name__, str(e).splitlines()[0] if str(e) else ""))
     for (w, h, m) in ((390, 844, True), (1280, 720, False)):
         if only and "layout" not in only:
             continue

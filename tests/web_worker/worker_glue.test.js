@@ -25,6 +25,32 @@ const PTY_RUN = path.join(__dirname, "pty_run.py");
 const SOURCE = path.resolve(__dirname, "..", "..");
 const PAGE_FOLDER = "/home/web_user";
 
+// The texts the program prints, from the tests' catalogue (tests/texts.txt).
+const TEXTS = (() => {
+  const t = {};
+  for (const line of fs.readFileSync(path.join(SOURCE, "tests", "texts.txt"), "utf8").split("\n")) {
+    const m = /^([a-z_0-9]+) = (.*)$/.exec(line);
+    if (m) t[m[1]] = m[2].replace(/\\n/g, "\n");
+  }
+  return t;
+})();
+// The line after a run as the page says it: the file named as the page
+// keeps it, where the terminal names its folder.  Each of the terminal's
+// three forms (1, 2 to 4, 5 and more lines) becomes the page's of the
+// same number.
+function asPage(err, dir) {
+  let text = err.toString("latin1");
+  for (const form of ["stroka", "stroki", "strok"]) {
+    const utf8 = (s) => Buffer.from(s, "utf8").toString("latin1");
+    const esc = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+    const [before, after] = utf8(TEXTS["v_faile_" + form]).split("{count}");
+    const want = new RegExp(esc(before.replace("{file}", dir + "/Zapis.txt")) + "(\\d+)" + esc(after), "g");
+    const page = utf8(TEXTS["v_stranitse_" + form]).replace("{file}", "Zapis.txt");
+    text = text.replace(want, (m, n) => page.replace("{count}", n));
+  }
+  return Buffer.from(text, "latin1");
+}
+
 function scratch() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "pole-worker-"));
 }
@@ -40,8 +66,9 @@ function nativeTyped(lines, zapis) {
   assert.equal(r.status, 0, r.stderr);
   const j = JSON.parse(r.stdout);
   const b = (s) => (s === null ? null : Buffer.from(s, "base64"));
-  // The page's working folder stands where the native run's folder is named.
-  const err = Buffer.from(b(j.stderr).toString("latin1").split(dir).join(PAGE_FOLDER), "latin1");
+  // The page names its file as it keeps it; any other mention of the
+  // native run's folder is the page's working folder.
+  const err = Buffer.from(asPage(b(j.stderr), dir).toString("latin1").split(dir).join(PAGE_FOLDER), "latin1");
   fs.rmSync(dir, { recursive: true });
   return { status: j.status, stdout: b(j.stdout), stderr: err, zapis: b(j.zapis) };
 }

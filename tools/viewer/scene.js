@@ -112,6 +112,15 @@ const PoleScene = (function () {
       mesh.material.uniforms.halfWidth.value = mesh.userData.css * ratio / 2;
     }
     function replace(old, mesh) {
+      // A path drawn again (as a run grows, every few tenths of a second)
+      // keeps its material: a material let go takes its shader program
+      // with it, and linking a new one stops the page for tens of ms.
+      if (old && mesh && old.renderOrder === mesh.renderOrder && old.userData.css === mesh.userData.css) {
+        mesh.material.dispose();
+        mesh.material = old.material;
+        scene.remove(old); old.geometry.dispose();
+        old = null;
+      }
       if (old) { scene.remove(old); old.geometry.dispose(); old.material.dispose(); }
       if (mesh) { ensureRenderer(); uniforms(mesh, dpr); scene.add(mesh); }
       return mesh;

@@ -32,6 +32,7 @@
   }
   const TEXTS = {
     en: {
+      canvasLabel: "View of the trajectory: the mouse turns it, the arrow keys move it",
       noFile: "No trajectory open", view: "View:", open: "Open…", openRef: "Reference…",
       save: "Save picture", langSwitch: "RU", langTitle: "Русский",
       dropHint: "Open a trajectory file (Zapis.txt) with the Open button above, or drop it here. " +
@@ -91,6 +92,7 @@
       gridPlane: function (square) { return "Grid: at the numbers, behind the path; square " + square + "."; }
     },
     ru: {
+      canvasLabel: "Вид траектории: мышь поворачивает его, клавиши со стрелками сдвигают",
       noFile: "Траектория не открыта", view: "Вид:", open: "Открыть…", openRef: "Сравнить с…",
       save: "Сохранить рисунок", langSwitch: "EN", langTitle: "English",
       dropHint: "Откройте файл траектории (Zapis.txt) кнопкой «Открыть…» вверху или перетащите его сюда. " +

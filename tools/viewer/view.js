@@ -222,6 +222,10 @@ const PoleViewer = (function () {
       frame.setBox(ax);
       marks(t);
       cam.attach(scene.canvas());
+      // The camera's controls make the canvas a Tab stop (its arrows move
+      // the view): it has a name for a screen reader.
+      scene.canvas().setAttribute("data-t-label", "canvasLabel");
+      scene.canvas().setAttribute("aria-label", L.canvasLabel);
       cam.setBox([0, 1, 2].map(function (a) { return map(a, ax.lo[a]); }), [0, 1, 2].map(function (a) { return map(a, ax.hi[a]); }));
       const f = options.fragment ? T.parseFragment(location.hash) : {};
       setView(f.view || cam.view(), true);
@@ -494,8 +498,11 @@ const PoleViewer = (function () {
       main.level = { kept: g.thinner.sofar() };
       marks(t);
       showLevel(main);
+      // Only the run's first frame is timed: timing makes the graphics
+      // finish, which stops this thread for hundreds of ms with a long
+      // path in a software renderer.
+      if (!g.timed) { firstFrame = true; g.timed = true; }
       shown = true;
-      firstFrame = true;
       draw();
     }
     function fed(ok) {

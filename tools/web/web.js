@@ -49,6 +49,10 @@
       wRefused: "Программа не приняла ответ: введите его заново, остальные ответы последуют.",
       wCopied: "Ссылка скопирована.", wCopyBy: "Скопируйте ссылку из поля под ответами.",
       wNoWorker: "В этой странице нет программы (её сборка не нашла WebAssembly-версию).",
+      wNoWasm: "Этот браузер не выполняет WebAssembly (он выключен или его нет), а программа страницы — WebAssembly. " +
+        "Запустите консольную программу pole (в Windows pole.exe) или откройте страницу в другом браузере " +
+        "(Chrome, Firefox, Edge; Safari — без режима блокировки).",
+      wProgress: "ход расчёта",
       wWorkerFailed: function (m) { return "Программа не запустилась: " + m; }
     },
     en: {
@@ -74,6 +78,10 @@
       wRefused: "The program did not take that answer: type it again, the other answers follow.",
       wCopied: "The link is copied.", wCopyBy: "Copy the link from the box under the answers.",
       wNoWorker: "This page holds no program (its build found no WebAssembly version).",
+      wNoWasm: "This browser runs no WebAssembly (it is switched off or missing), and the page's program is WebAssembly. " +
+        "Run the console program pole (pole.exe on Windows), or open the page in another browser " +
+        "(Chrome, Firefox, Edge; Safari outside Lockdown Mode).",
+      wProgress: "progress of the run",
       wWorkerFailed: function (m) { return "The program did not start: " + m; }
     }
   });
@@ -182,6 +190,24 @@
     $("w-download").disabled = !b;
   }
 
+  // ---- The browser's memory a run takes (bench/web-page measures it):
+  // the file twice while the run goes on (the worker's file system and the
+  // page's copy of what it sent), once after it, and the drawing's
+  // positions (25 bytes each, one a line of 46 bytes or more): at most
+  // MEMORY_PER_BYTE bytes a byte of the file, beside MEMORY_FIXED for the
+  // page itself. What the page can hold: half the machine's memory where
+  // the browser tells it (navigator.deviceMemory, GiB), at most
+  // MEMORY_ROOM.
+  const MEMORY_PER_BYTE = 3, MEMORY_FIXED = 64 * 1048576, MEMORY_ROOM = 2 * 1073741824;
+  function memory() {
+    const device = navigator.deviceMemory > 0 ? navigator.deviceMemory * 1073741824 / 2 : MEMORY_ROOM;
+    return { perByte: MEMORY_PER_BYTE, fixed: MEMORY_FIXED, room: Math.min(MEMORY_ROOM, device) };
+  }
+  // A browser without WebAssembly (switched off, as by Safari's Lockdown
+  // Mode, or a JavaScript engine run without its compilers) cannot run
+  // the program: the page says so, and what to use instead.
+  const noWasm = typeof WebAssembly !== "object";
+
   // ---- A run.
   let run = null;
   // The workbook of the run that ended, with the answers it was given.
@@ -190,6 +216,7 @@
   function setRun(s) { document.body.setAttribute("data-run", s); }
   function start(how) {
     if (run) halt(false);
+    if (noWasm) { say(function (L) { return L.wNoWasm; }, "error"); setRun("error: no WebAssembly"); return; }
     const url = workerScript();
     if (!url) { say(function (L) { return L.wNoWorker; }, "error"); setRun("error: no program"); return; }
     clearConsole();
@@ -207,7 +234,7 @@
       setRun("error: " + (e.message || "worker"));
       finishRun(r);
     };
-    r.start = { type: "start", typed: how.typed, columns: columns(), answers: how.answers || null, zapis: zapis ? zapis.slice() : null };
+    r.start = { type: "start", typed: how.typed, columns: columns(), answers: how.answers || null, zapis: zapis ? zapis.slice() : null, memory: memory() };
     $("w-stop").disabled = false;
     setRun("running");
     say(how.note || running);
@@ -225,6 +252,7 @@
         render();
         break;
       case "read":
+        $("w-prompt").textContent = screen.prompt() || "";
         r.reading = true;
         // Lines typed before the program began (after the last one ended)
         // go at its first wait, together, as typed ahead at a terminal.
@@ -236,7 +264,9 @@
       case "zapis":
         if (m.reset || !r.begun) {
           r.chunks = []; r.size = 0; r.pending = null; r.begun = true;
-          r.decoder = new TextDecoder();
+          // The run has emptied the file: the page's copy of the old one
+          // is no longer the file (Download takes the run's bytes).
+          zapis = null;
           view.begin("Zapis.txt");
         }
         if (m.bytes && m.bytes.length) {
@@ -276,16 +306,19 @@
     if (k < 0) { r.pending = r.pending ? r.pending.concat([bytes]) : [bytes]; return; }
     const parts = (r.pending || []).concat([bytes.subarray(0, k + 1)]);
     r.pending = k + 1 < bytes.length ? [bytes.subarray(k + 1)] : null;
-    parts.forEach(function (p) { view.append(r.decoder.decode(p, { stream: true })); });
+    // The bytes as they came: the viewer reads bytes, a string it would
+    // only encode again.
+    parts.forEach(function (p) { view.append(p); });
   }
 
   function exited(r, m) {
-    const final = m.zapis ? new Uint8Array(m.zapis) : null;
+    // The worker's own buffer, transferred: taken as it is, not copied.
+    const final = m.zapis ? (m.zapis instanceof Uint8Array ? m.zapis : new Uint8Array(m.zapis)) : null;
     // The file the run wrote from its start, as its messages gave it
     // (their bytes are the file's, in order: the same length is the same
     // file), or one it left as it was, or none.
     if (r.begun && final && final.length === r.size) {
-      if (r.pending) r.pending.forEach(function (p) { view.append(r.decoder.decode(p, { stream: true })); });
+      if (r.pending) r.pending.forEach(function (p) { view.append(p); });
       view.finish();
     } else if (final && final.length) {
       view.open(new File([final], "Zapis.txt", { type: "text/plain" }));
@@ -309,6 +342,10 @@
     ranWith = r.file ? { text: A.decode(r.file), typed: false }
       : r.took ? { text: r.took.map(function (l) { return l + "\n"; }).join(""), typed: false } : null;
     setTimeout(workbook.refresh, 0);
+    // The run's copy of the file is the page's file now, or gone: its
+    // pieces are let go.
+    r.chunks = []; r.pending = null;
+    $("w-prompt").textContent = "";
     if (r.worker) r.worker.terminate();
     if (run === r) run = null;
     $("w-stop").disabled = true;
@@ -551,7 +588,11 @@
   applyTexts();
   setZapis(null);
   const fromLink = A.fromHash(location.hash);
-  if (fromLink !== null) {
+  if (noWasm) {
+    $("w-run").disabled = true;
+    $("w-openans").disabled = true;
+    start({ typed: true });
+  } else if (fromLink !== null) {
     $("w-answers").value = fromLink;
     $("w-answersbox").open = true;
     say(function (L) { return L.wFromLink; });

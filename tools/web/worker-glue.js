@@ -3,7 +3,7 @@
 // page's "start" message, its console and its Zapis.txt sent to the page as
 // messages, its typed answers taken from the page's "line" and "eof".
 //
-//   page -> worker  {type:"start", typed, columns, answers, zapis}
+//   page -> worker  {type:"start", typed, columns, answers, zapis, memory}
 //                   {type:"line", bytes}   {type:"eof"}
 //   worker -> page  {type:"ready"}  {type:"out", fd, bytes}  {type:"read"}
 //                   {type:"zapis", reset, bytes}  {type:"progress", done, total}
@@ -260,6 +260,17 @@
     },
     typed: () => !!(started && started.typed),
     columns: () => (started && started.columns > 0 ? started.columns | 0 : 80),
+    // The browser's memory a run's file of that many bytes takes in the
+    // page, and what the page can hold (the start message's memory:
+    // { perByte, fixed, room }); -1 when the page did not say.
+    memory: (bytes) => {
+      const m = started && started.memory;
+      return m ? Math.ceil(m.perByte * bytes + m.fixed) : -1;
+    },
+    room: () => {
+      const m = started && started.memory;
+      return m && m.room > 0 ? m.room : -1;
+    },
     runStarts: (due) => {
       linesDue = due;
       linesDone = 0;
