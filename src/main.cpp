@@ -316,7 +316,8 @@ class dialog {
   const bool err_terminal_;
   const int exp_digits_;
   const bool from_stdin_;              // in is std::cin (read errors in ferror(stdin))
-  const host::room_calls& room_;       // the disks' free room
+  // The disks' free room (the page asks the browser's memory instead).
+  [[maybe_unused]] const host::room_calls& room_;
   trajectory_file file_;      // held until the dialogue ends
   bool had_result_ = false;   // the file held lines when the dialogue began
   std::string stop_note_;     // what a stop signal writes (stop_signals.h)
