@@ -447,7 +447,7 @@ def check_apt_lines(src, names):
 # answers and the characters the hints are about), the screen of a wrong
 # code page, and the values the program writes in its texts' places.
 ANSWERS = {"5м/с", "1 0 0 м/с", "1е-3", "е", "о", "д", "да", "н", "нет", "ещё",
-           "Ёж «1»", "один", "абв", "®¤Ё\xad"}
+           "Ёж «1»", "один", "абв", "®¤Ё\xad", "н․"}
 VALUE = re.compile(r"\d+ (с|мин|ч|Б|КБ|МБ|ГБ)( \d+ (с|мин))?")
 
 CYRILLIC = re.compile("[\u0400-\u04ff]")
@@ -480,6 +480,9 @@ def place_shapes(texts):
                             for k, p in enumerate(parts)))
     znak_one = "(?:" + "|".join(znak) + ")"
     shapes = {name: r"\d+" for name in ("count", "done", "total", "lines", "pid", "percent")}
+    # Sizes and times as the program writes them (size_text, the time left).
+    for name in ("size", "free", "memory", "duration"):
+        shapes[name] = VALUE.pattern
     shapes["word"] = alt(["chislo_1", "chisla_2_4", "chisel_5"])
     shapes["names"] = r"(?: \([a-z](?: [a-z])*\))?"
     shapes["which"] = alt([f"ordinal_{k}" for k in range(1, 7)])

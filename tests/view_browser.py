@@ -663,7 +663,8 @@ document.querySelectorAll('[title], [aria-label]').forEach(function (e) {
 out.push(document.title);
 return out;
 """
-ALLOWED = re.compile(r"[\w.-]+\.(txt|html)|\b(3D|XY|XZ|YZ|X|Y|Z|EN|RU|t)\b|\d+(\.\d+)?(e-?\d+)?|\|.?Δr\|")
+# File names and kinds, and the names of other programs, are the same in both languages.
+ALLOWED = re.compile(r"[\w.-]*\.(txt|html|xlsx)|\b(3D|XY|XZ|YZ|X|Y|Z|EN|RU|t|LibreOffice|Calc|Excel)\b|\d+(\.\d+)?(e-?\d+)?|\|.?Δr\|")
 b = Browser(lang="ru-RU")
 try:
     # Russian by the browser's language, and the switch.
