@@ -1,6 +1,6 @@
 // The workbook's writer (tools/viewer/workbook.js): its zip container read
-// back by the structure APPNOTE.TXT gives (the ZIP File Format
-// Specification, 4.3: local headers, central directory, its end) and
+// back by the structure of PKWARE's APPNOTE.TXT, section 4.3 (local
+// headers, central directory, its end) and
 // inflated by node's zlib; CRC-32 against the bitwise definition; the
 // numbers, names, times, projections and thinning as tables of cases.
 "use strict";
@@ -11,7 +11,7 @@ const path = require("path");
 const W = require(path.join(__dirname, "../../tools/viewer/workbook.js"));
 const T = require(path.join(__dirname, "../../tools/viewer/trajectory.js"));
 
-// CRC-32 bit by bit, as the specification defines it (APPNOTE 4.4.7: the
+// CRC-32 bit by bit, as APPNOTE.TXT defines it (section 4.4.7: the
 // polynomial 0x04C11DB7, reflected: 0xEDB88320; preset and inverted).
 function crcBits(b) {
   let c = 0xffffffff;

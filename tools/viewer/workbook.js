@@ -34,8 +34,8 @@
  *       sink: { write(bytes), patch(offset, bytes) } (see Zip);
  *       deflate: a function giving a Deflater, or null (entries stored)
  *
- * The zip container is the part of it a workbook needs (APPNOTE.TXT, the
- * ZIP File Format Specification, 4.3): local headers, stored or deflated
+ * The zip container is the part of it a workbook needs (PKWARE's
+ * APPNOTE.TXT, section 4.3): local headers, stored or deflated
  * entries, the central directory and its end; no ZIP64 (an entry of 4 GB
  * and more is refused; a sheet of 1,048,576 rows is about 200 MB).
  *
