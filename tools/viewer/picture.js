@@ -12,7 +12,8 @@
  *       marks, onto g at scale s, oy CSS pixels down (PoleFrame.picture);
  *       paths: the paths drawn at ratio
  *       (PoleScene.picture); ticks, the colour bar's, at from 0 (top) to 1
- *   PolePicture.save(c, "name.png", done)   done(name, bytes) once it is saved */
+ *   PolePicture.save(c, "name.png", done)   done(name, bytes) once it is saved
+ *   PolePicture.saveBlob(blob, "name.xlsx")  any file the page made, as a download */
 const PolePicture = (function () {
   "use strict";
   const T = PoleTrajectory, FONT = "px DejaVu Sans, Arial, sans-serif";
@@ -55,18 +56,24 @@ const PolePicture = (function () {
     return c;
   }
 
+  // A file the page made, saved as the browser's download; its address is
+  // let go once the download has surely taken it.
+  function saveBlob(blob, name) {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+  }
+
   function save(c, name, done) {
     c.toBlob(function (blob) {
-      const a = document.createElement("a");
-      a.href = URL.createObjectURL(blob);
-      a.download = name;
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
+      saveBlob(blob, name);
       if (done) done(name, blob.size);
-      setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
     }, "image/png");
   }
 
-  return { draw: draw, save: save };
+  return { draw: draw, save: save, saveBlob: saveBlob };
 })();

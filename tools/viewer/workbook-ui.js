@@ -160,15 +160,7 @@ const PoleWorkbookUI = (function () {
     });
     view.on("language", texts);
 
-    function save(blob, name) {
-      const a = document.createElement("a");
-      a.href = URL.createObjectURL(blob);
-      a.download = name;
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
-      setTimeout(() => URL.revokeObjectURL(a.href), 60000);
-    }
+    const save = PolePicture.saveBlob;
 
     button.addEventListener("click", () => {
       const run = view.data();
